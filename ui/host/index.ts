@@ -1,0 +1,40 @@
+import { createBridgeAdapter, hostGlobal } from './bridge';
+import type { CommandArgs, HostAdapter, HostConfig, Unlisten } from './types';
+
+export type { CommandArgs, HostAdapter, HostConfig, Unlisten } from './types';
+export { createFakeHost, type FakeHost } from './fakeHost';
+
+let current: HostAdapter | null = null;
+
+/** The adapter in use; created over the web view on first use. */
+export function getHost(): HostAdapter {
+  if (!current) current = createBridgeAdapter();
+  return current;
+}
+
+/** Tests swap in a fake; `null` goes back to the real bridge. */
+export function setHost(adapter: HostAdapter | null): void {
+  current = adapter;
+}
+
+export function invoke<T = unknown>(cmd: string, args?: CommandArgs): Promise<T> {
+  return getHost().invoke<T>(cmd, args);
+}
+
+export function listen<T = unknown>(name: string, handler: (payload: T) => void): Unlisten {
+  return getHost().listen<T>(name, handler);
+}
+
+const DEFAULT_CONFIG: HostConfig = {
+  version: '1.0.0',
+  mapboxToken: '',
+  mapboxApiUrl: 'https://api.mapbox.com',
+  updateApiUrl: '',
+  productPageUrl: 'https://terravo.app',
+  automation: false,
+};
+
+/** Settings handed over by the host at load, with defaults for whatever it left out. */
+export function hostConfig(): HostConfig {
+  return { ...DEFAULT_CONFIG, ...(typeof window !== 'undefined' ? hostGlobal().config : {}) };
+}

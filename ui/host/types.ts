@@ -1,0 +1,25 @@
+/** Arguments of a host command: named, camelCase, JSON-serialisable. */
+export type CommandArgs = Record<string, unknown>;
+
+export type Unlisten = () => void;
+
+/**
+ * The two ways the UI meets the host: named commands with one JSON answer,
+ * and named events pushed by the host.
+ */
+export interface HostAdapter {
+  /** Resolves with the host's JSON answer; rejects with an Error whose message is the host's error text. */
+  invoke<T = unknown>(cmd: string, args?: CommandArgs): Promise<T>;
+  /** Calls `handler` with the payload of every event `name` until the returned function is called. */
+  listen<T = unknown>(name: string, handler: (payload: T) => void): Unlisten;
+}
+
+/** Settings the host hands to the page at load (see README "Settings"). */
+export interface HostConfig {
+  version: string;
+  mapboxToken: string;
+  mapboxApiUrl: string;
+  updateApiUrl: string;
+  productPageUrl: string;
+  automation: boolean;
+}
