@@ -1,0 +1,45 @@
+#pragma once
+// The user-editable settings of the host: the Mapbox access token and the
+// addresses of outside services. One place to edit them:
+//   $XDG_CONFIG_HOME/Terravo/settings.json   (e.g. {"mapboxToken": "pk.…"})
+// and, for tests, environment variables that win over the file:
+//   TERRAVO_MAPBOX_TOKEN, TERRAVO_MAPBOX_API_URL, TERRAVO_UPDATE_API_URL, TERRAVO_PRODUCT_PAGE_URL.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/folders.hpp"
+
+namespace terravo {
+
+struct HostSettings {
+    std::string mapboxToken;
+    std::string mapboxApiUrl = "https://api.mapbox.com";
+    std::string updateApiUrl = "https://api.terravo.app";
+    std::string productPageUrl = "https://terravo.app";
+};
+
+struct LoadedSettings {
+    HostSettings settings;
+    // Problems worth one diagnostic line (unreadable file, wrong types); never secrets.
+    std::vector<std::string> warnings;
+};
+
+// `file` may be missing (defaults apply); a file that is not a JSON object is
+// reported and ignored, member by member where it can be read.
+LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env);
+
+// What the page receives at load.
+nlohmann::json pageConfig(const HostSettings& s, bool automation);
+
+// "pk.ab…" — enough to tell tokens apart, never the whole secret.
+std::string redactToken(const std::string& token);
+
+// The content-security policy of the app's pages: own origin for code, the
+// configured services for requests, no foreign frames.
+std::string contentSecurityPolicy(const HostSettings& s);
+
+}  // namespace terravo

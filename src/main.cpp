@@ -1,0 +1,54 @@
+// Terravo's entry point on Linux. Reads no arguments except --automation,
+// which lets a WebDriver session drive the window (end-to-end tests).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "lib/folders.hpp"
+#include "lib/host_settings.hpp"
+#include "lib/window_commands.hpp"
+#include "webview/host.hpp"
+
+#ifdef TERRAVO_HAS_DEVICE
+#include "lib/device_commands.hpp"
+#include "lib/setup.hpp"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace terravo;
+    bool automation = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--automation") == 0) automation = true;
+    }
+
+    const EnvLookup env = processEnvironment();
+    auto configFolder = linuxConfigFolder(env);
+    LoadedSettings loaded =
+        loadHostSettings(configFolder ? std::optional(*configFolder / "settings.json") : std::nullopt, env);
+    for (const auto& w : loaded.warnings) std::cerr << "[Settings] " << w << std::endl;
+
+    HostOptions options;
+    options.automation = automation;
+    options.dataFolder = linuxDataFolder(env);
+    options.pageConfig = pageConfig(loaded.settings, automation);
+    options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
+
+    std::string error;
+    auto host = createWebviewHost(options, error);
+    if (!host) {
+        std::cerr << "[Host] Terravo cannot start: " << error << std::endl;
+        return 1;
+    }
+    registerWindowCommands(host->commands(), host->window());
+#ifdef TERRAVO_HAS_DEVICE
+    WebviewHost* h = host.get();
+    registerDeviceCommands(host->commands(), [h](const std::string& url) { return h->openInBrowser(url); });
+    runSetup(linuxDeviceLogFolder(env), *host, std::cout, std::cerr);
+#endif
+    const int rc = host->run();
+    // The device library's threads may still run: leave without static
+    // destructors and without calling into the library.
+    std::fflush(nullptr);
+    std::_Exit(rc);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The web-view host: one window whose content is the UI page, named commands
+// from the page, host events to the page. One backend per platform lives in
+// its own folder (gtk/ today); nothing outside those folders sees a platform
+// header.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lib/command_router.hpp"
+#include "lib/result.hpp"
+#include "lib/window_commands.hpp"
+#include "webview/event_sink.hpp"
+
+namespace terravo {
+
+struct HostOptions {
+    // Allow a WebDriver session to drive the window (tests only).
+    bool automation = false;
+    // Persistent web-view data (localStorage, IndexedDB) and cache.
+    std::optional<std::filesystem::path> dataFolder;
+    // Handed to the page before any of its scripts runs, as window.__TERRAVO__.config.
+    nlohmann::json pageConfig = nlohmann::json::object();
+    std::string contentSecurityPolicy;
+};
+
+class WebviewHost : public EventSink {
+public:
+    // The table the page's commands go to; fill it before run().
+    virtual CommandRouter& commands() = 0;
+    virtual WindowControl& window() = 0;
+    // Hands a web address to the system browser as one argument, no shell involved.
+    virtual Result<void> openInBrowser(const std::string& url) = 0;
+    // Loads the UI and runs the event loop until the main window closes.
+    virtual int run() = 0;
+};
+
+// Returns null with a reason in `error` when the platform cannot start a window (no display).
+std::unique_ptr<WebviewHost> createWebviewHost(const HostOptions& options, std::string& error);
+
+}  // namespace terravo

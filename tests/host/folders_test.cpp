@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lib/folders.hpp"
+
+using namespace terravo;
+
+namespace {
+EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+    return [vars](const char* name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+}  // namespace
+
+TEST(Folders, WindowsDataFolderNeedsLocalAppData) {
+    EXPECT_EQ(windowsWebviewDataFolder(fakeEnv({{"LOCALAPPDATA", "C:/Users/a/AppData/Local"}})),
+              std::filesystem::path("C:/Users/a/AppData/Local/Terravo"));
+    EXPECT_FALSE(windowsWebviewDataFolder(fakeEnv({})));
+    EXPECT_FALSE(windowsWebviewDataFolder(fakeEnv({{"LOCALAPPDATA", ""}})));
+}
+
+TEST(Folders, XdgVariablesWinOverHomeAndRelativeOnesAreIgnored) {
+    auto env = fakeEnv({{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}, {"XDG_CONFIG_HOME", "relative/cfg"}});
+    EXPECT_EQ(linuxDataFolder(env), std::filesystem::path("/data/Terravo"));
+    EXPECT_EQ(linuxConfigFolder(env), std::filesystem::path("/home/u/.config/Terravo"));
+    EXPECT_EQ(linuxDeviceLogFolder(env), std::filesystem::path("/home/u/.config/com.pinshift.app"));
+}
+
+TEST(Folders, DefaultsUnderHomeAndNothingWithoutHome) {
+    auto env = fakeEnv({{"HOME", "/home/u"}});
+    EXPECT_EQ(linuxDataFolder(env), std::filesystem::path("/home/u/.local/share/Terravo"));
+    EXPECT_EQ(linuxDeviceLogFolder(fakeEnv({{"XDG_CONFIG_HOME", "/c"}})),
+              std::filesystem::path("/c/com.pinshift.app"));
+    EXPECT_FALSE(linuxDataFolder(fakeEnv({})));
+    EXPECT_FALSE(linuxDeviceLogFolder(fakeEnv({})));
+}
+
+TEST(Folders, DownloadFolderFallsBackToHome) {
+    auto env = fakeEnv({{"HOME", "/home/u"}});
+    EXPECT_EQ(downloadFolder(env, std::filesystem::path("/home/u/Downloads")),
+              std::filesystem::path("/home/u/Downloads"));
+    EXPECT_EQ(downloadFolder(env, std::nullopt), std::filesystem::path("/home/u"));
+    EXPECT_FALSE(downloadFolder(fakeEnv({}), std::nullopt));
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "lib/host_settings.hpp"
+
+using namespace terravo;
+
+namespace {
+EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+    return [vars](const char* name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+std::filesystem::path writeTemp(const std::string& name, const std::string& text) {
+    auto p = std::filesystem::temp_directory_path() / name;
+    std::ofstream(p) << text;
+    return p;
+}
+}  // namespace
+
+TEST(HostSettings, FileThenEnvironment) {
+    auto file = writeTemp("terravo-settings-ok.json",
+                          R"({"mapboxToken":"pk.file","mapboxApiUrl":"http://127.0.0.1:9/","updateApiUrl":5})");
+    auto loaded = loadHostSettings(file, fakeEnv({{"TERRAVO_MAPBOX_TOKEN", "pk.env"}}));
+    EXPECT_EQ(loaded.settings.mapboxToken, "pk.env");
+    EXPECT_EQ(loaded.settings.mapboxApiUrl, "http://127.0.0.1:9/");
+    EXPECT_EQ(loaded.settings.updateApiUrl, HostSettings{}.updateApiUrl);
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("updateApiUrl"), std::string::npos);
+}
+
+TEST(HostSettings, MissingOrBrokenFileGivesDefaults) {
+    auto none = loadHostSettings(std::filesystem::path("/nonexistent/settings.json"), fakeEnv({}));
+    EXPECT_EQ(none.settings.mapboxApiUrl, "https://api.mapbox.com");
+    EXPECT_TRUE(none.warnings.empty());
+    auto broken = loadHostSettings(writeTemp("terravo-settings-bad.json", "{not json"), fakeEnv({}));
+    EXPECT_EQ(broken.settings.mapboxToken, "");
+    EXPECT_EQ(broken.warnings.size(), 1u);
+}
+
+TEST(HostSettings, TokenIsNeverShownWhole) {
+    const std::string token = "pk.eyJ1IjoiZXhhbXBsZSIsImEiOiJjbGFiYyJ9.secretpart";
+    auto shown = redactToken(token);
+    EXPECT_EQ(shown.find("secretpart"), std::string::npos);
+    EXPECT_LT(shown.size(), token.size());
+    EXPECT_EQ(redactToken(""), "(none)");
+    EXPECT_EQ(redactToken("abc").find("abc"), std::string::npos);
+}
+
+TEST(HostSettings, PolicyAllowsConfiguredServicesAndNoFrames) {
+    HostSettings s;
+    s.mapboxApiUrl = "http://127.0.0.1:4711/base";
+    auto csp = contentSecurityPolicy(s);
+    EXPECT_NE(csp.find("http://127.0.0.1:4711"), std::string::npos);
+    EXPECT_EQ(csp.find("/base"), std::string::npos);
+    EXPECT_NE(csp.find("frame-src 'none'"), std::string::npos);
+}
