@@ -1,0 +1,269 @@
+import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
+import { subscribeWithSelector } from 'zustand/middleware';
+import { resolveLanguage, SETTINGS_STORAGE_KEY, type LanguageCode } from '../i18n/languages';
+
+export type ThemeValue = 'system' | 'light' | 'dark';
+
+export interface CooldownSettings {
+  enabled: boolean;
+  gameWarning: boolean;
+  gameWarningMutedUntil: number;
+  skipWarning: boolean;
+  skipWarningMutedUntil: number;
+  continueWarning: boolean;
+  continueWarningMutedUntil: number;
+}
+
+export type DirectionsProfile = 'driving' | 'walking' | 'cycling';
+export type LoopMode = 'roundTrip' | 'circular';
+
+export interface RouteSettings {
+  speed: number;
+  directionsProfile: DirectionsProfile;
+  realisticMode: boolean;
+  routePlanning: boolean;
+  loopCount: number;
+  loopMode: LoopMode;
+}
+
+export interface MultiRouteSettings {
+  speed: number;
+  realisticMode: boolean;
+  loopCount: number;
+  loopMode: LoopMode;
+}
+
+export interface JoystickSettings {
+  speed: number;
+  rotationSensitivity: number;
+  size: number;
+}
+
+/** The persisted record, member order as written. */
+export interface SettingsRecord {
+  /** Stored text is not checked on load, so it may hold another value. */
+  theme: ThemeValue;
+  language: LanguageCode;
+  defaultCenter: { lat: number; lng: number };
+  defaultZoom: number;
+  restoreLastPosition: boolean;
+  cooldown: CooldownSettings;
+  route: RouteSettings;
+  multiRoute: MultiRouteSettings;
+  joystick: JoystickSettings;
+}
+
+export interface SettingsActions {
+  setTheme(theme: ThemeValue): void;
+  /** "system" means English; unsupported codes become English too. */
+  setLanguage(code: LanguageCode | 'system' | (string & {})): void;
+  setDefaultCenter(p: { lat: number; lng: number }): void;
+  setDefaultZoom(zoom: number): void;
+  setRestoreLastPosition(value: boolean): void;
+  updateCooldown(patch: Partial<CooldownSettings>): void;
+  updateRoute(patch: Partial<RouteSettings>): void;
+  updateMultiRoute(patch: Partial<MultiRouteSettings>): void;
+  updateJoystick(patch: Partial<JoystickSettings>): void;
+  resetCooldown(): void;
+  /** Drops the stored record; it is written again only at the next change. */
+  resetAll(): void;
+  openSettings(): void;
+  closeSettings(): void;
+}
+
+export type SettingsState = SettingsRecord & { isOpen: boolean } & SettingsActions;
+
+export type SettingsStore = Mutate<StoreApi<SettingsState>, [['zustand/subscribeWithSelector', never]]>;
+
+export const DEFAULT_COOLDOWN: Readonly<CooldownSettings> = Object.freeze({
+  enabled: true,
+  gameWarning: true,
+  gameWarningMutedUntil: 0,
+  skipWarning: true,
+  skipWarningMutedUntil: 0,
+  continueWarning: true,
+  continueWarningMutedUntil: 0,
+});
+
+export const DEFAULT_ROUTE: Readonly<RouteSettings> = Object.freeze({
+  speed: 1.4,
+  directionsProfile: 'driving',
+  realisticMode: false,
+  routePlanning: true,
+  loopCount: 1,
+  loopMode: 'roundTrip',
+});
+
+export const DEFAULT_MULTI_ROUTE: Readonly<MultiRouteSettings> = Object.freeze({
+  speed: 1.4,
+  realisticMode: false,
+  loopCount: 1,
+  loopMode: 'roundTrip',
+});
+
+export const DEFAULT_JOYSTICK: Readonly<JoystickSettings> = Object.freeze({
+  speed: 1.4,
+  rotationSensitivity: 1,
+  size: 130,
+});
+
+export function defaultSettings(): SettingsRecord {
+  return {
+    theme: 'system',
+    language: 'en',
+    defaultCenter: { lat: 39.9042, lng: 116.4074 },
+    defaultZoom: 13,
+    restoreLastPosition: false,
+    cooldown: { ...DEFAULT_COOLDOWN },
+    route: { ...DEFAULT_ROUTE },
+    multiRoute: { ...DEFAULT_MULTI_ROUTE },
+    joystick: { ...DEFAULT_JOYSTICK },
+  };
+}
+
+/** Where an unreadable record's text is kept, so the next write does not destroy the user's only copy. */
+export const UNREADABLE_COPY_KEY = `${SETTINGS_STORAGE_KEY}.unreadable`;
+
+export interface SettingsDeps {
+  storage?: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
+  /** The shell's theme applier; called at load and on every theme change. */
+  applyTheme(theme: ThemeValue): void;
+  /** Switches the localisation's active language. */
+  changeLanguage(code: LanguageCode): void | Promise<void>;
+  log?: Pick<Console, 'warn'>;
+}
+
+const isPlainObject = (v: unknown): v is Record<string, unknown> =>
+  typeof v === 'object' && v !== null && !Array.isArray(v);
+
+/** Read rules of the stored record: present members win, groups are overlaid one level deep. */
+export function loadSettings(
+  storage: SettingsDeps['storage'],
+  log: Pick<Console, 'warn'> = console,
+): SettingsRecord {
+  let text: string | null = null;
+  try {
+    text = storage?.getItem(SETTINGS_STORAGE_KEY) ?? null;
+  } catch (err) {
+    log.warn('[Settings] could not read the stored preferences', err);
+  }
+  let stored: Record<string, unknown> = {};
+  if (text != null) {
+    let parsed: unknown;
+    let readable = true;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      readable = false;
+    }
+    if (readable && isPlainObject(parsed)) {
+      stored = parsed;
+    } else {
+      keepUnreadableCopy(storage, text, log);
+    }
+  }
+
+  const d = defaultSettings();
+  const present = <T>(key: keyof SettingsRecord, fallback: T): T =>
+    stored[key] !== undefined && stored[key] !== null ? (stored[key] as T) : fallback;
+  const group = <T extends object>(key: keyof SettingsRecord, defaults: T): T =>
+    isPlainObject(stored[key]) ? { ...defaults, ...(stored[key] as Partial<T>) } : defaults;
+
+  return {
+    theme: present('theme', d.theme),
+    language: resolveLanguage(present('language', 'en')),
+    defaultCenter: present('defaultCenter', d.defaultCenter),
+    defaultZoom: present('defaultZoom', d.defaultZoom),
+    restoreLastPosition: present('restoreLastPosition', d.restoreLastPosition),
+    cooldown: group('cooldown', d.cooldown),
+    route: group('route', d.route),
+    multiRoute: group('multiRoute', d.multiRoute),
+    joystick: group('joystick', d.joystick),
+  };
+}
+
+function keepUnreadableCopy(storage: SettingsDeps['storage'], text: string, log: Pick<Console, 'warn'>) {
+  try {
+    storage?.setItem(UNREADABLE_COPY_KEY, text);
+    log.warn(`[Settings] stored preferences are unreadable; defaults in use, old text kept under "${UNREADABLE_COPY_KEY}"`);
+  } catch (err) {
+    log.warn('[Settings] stored preferences are unreadable and could not be kept aside', err);
+  }
+}
+
+/** The record exactly as written: these members, in this order. */
+export function toRecord(s: SettingsRecord): SettingsRecord {
+  return {
+    theme: s.theme,
+    language: s.language,
+    defaultCenter: s.defaultCenter,
+    defaultZoom: s.defaultZoom,
+    restoreLastPosition: s.restoreLastPosition,
+    cooldown: s.cooldown,
+    route: s.route,
+    multiRoute: s.multiRoute,
+    joystick: s.joystick,
+  };
+}
+
+export function createSettingsStore(deps: SettingsDeps): SettingsStore {
+  const { storage = null, applyTheme, changeLanguage, log = console } = deps;
+
+  const write = (s: SettingsRecord) => {
+    try {
+      storage?.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(toRecord(s)));
+    } catch (err) {
+      // The change stands for this run; only its persistence failed (e.g. quota).
+      log.warn('[Settings] preference not saved:', err instanceof Error ? err.message : err);
+    }
+  };
+  const switchLanguage = (code: LanguageCode) => {
+    void Promise.resolve(changeLanguage(code)).catch((err) => log.warn('[Settings] language switch failed', err));
+  };
+
+  const initial = loadSettings(storage, log);
+  applyTheme(initial.theme);
+
+  const store = createStore<SettingsState>()(
+    subscribeWithSelector((set, get) => {
+      const change = (patch: Partial<SettingsRecord>) => {
+        set(patch);
+        write(get());
+      };
+      return {
+        ...initial,
+        isOpen: false,
+        setTheme(theme) {
+          change({ theme });
+          applyTheme(theme);
+        },
+        setLanguage(code) {
+          const language = code === 'system' ? 'en' : resolveLanguage(code);
+          change({ language });
+          switchLanguage(language);
+        },
+        setDefaultCenter: (p) => change({ defaultCenter: { lat: p.lat, lng: p.lng } }),
+        setDefaultZoom: (defaultZoom) => change({ defaultZoom }),
+        setRestoreLastPosition: (restoreLastPosition) => change({ restoreLastPosition }),
+        updateCooldown: (patch) => change({ cooldown: { ...get().cooldown, ...patch } }),
+        updateRoute: (patch) => change({ route: { ...get().route, ...patch } }),
+        updateMultiRoute: (patch) => change({ multiRoute: { ...get().multiRoute, ...patch } }),
+        updateJoystick: (patch) => change({ joystick: { ...get().joystick, ...patch } }),
+        resetCooldown: () => change({ cooldown: { ...DEFAULT_COOLDOWN } }),
+        resetAll() {
+          try {
+            storage?.removeItem(SETTINGS_STORAGE_KEY);
+          } catch (err) {
+            log.warn('[Settings] stored preferences could not be removed', err);
+          }
+          set(defaultSettings());
+          applyTheme('system');
+          switchLanguage('en');
+        },
+        openSettings: () => set({ isOpen: true }),
+        closeSettings: () => set({ isOpen: false }),
+      };
+    }),
+  );
+  return store;
+}

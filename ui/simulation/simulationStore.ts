@@ -1,0 +1,206 @@
+import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
+import { subscribeWithSelector } from 'zustand/middleware';
+import type { LatLng, SimulationMode } from './types';
+
+export type MapStyleId = 'streets-v12' | 'navigation-night-v1' | 'satellite-streets-v12' | (string & {});
+
+export interface MapState {
+  center: LatLng;
+  zoom: number;
+  style: MapStyleId;
+  /** The simulated position: shown by the position marker and sent to devices. */
+  simulatedMarker: LatLng | null;
+}
+
+export interface SimulationData {
+  mode: SimulationMode;
+  map: MapState;
+  /** Joystick speed, m/s. */
+  speed: number;
+  /** Radians clockwise from north; not normalised. */
+  joystickHeading: number;
+  isAutoMoving: boolean;
+  teleportTarget: LatLng | null;
+  routePoints: LatLng[];
+  /** -1: none, or the start point while multi-teleport navigates. */
+  multiTeleportIndex: number;
+  isMultiTeleportNavigating: boolean;
+  multiTeleportStartPoint: LatLng | null;
+  multipointCollapsed: boolean;
+  /** A route or multi-route run exists, running or paused. */
+  isRouteSimulating: boolean;
+  routePath: LatLng[] | null;
+  routeStartPoint: LatLng | null;
+  routeEndPoint: LatLng | null;
+  /** Wall-clock ms since the epoch. */
+  cooldownEndTime: number | null;
+  cooldownTotalSeconds: number;
+}
+
+/** Several fields in one notification; `map` members are merged. Speed and heading go through their setters. */
+export type SimulationPatch = Partial<Omit<SimulationData, 'map' | 'speed' | 'joystickHeading'>> & {
+  map?: Partial<MapState>;
+};
+
+export interface SimulationActions {
+  /** Also resets the teleport target and the multi-point working state, in the same notification. */
+  setMode(mode: SimulationMode): void;
+  setCenter(p: LatLng): void;
+  setZoom(zoom: number): void;
+  setMapStyle(id: MapStyleId): void;
+  setSimulatedMarker(p: LatLng | null): void;
+  /** Clamped to 0.5..40 and persisted. */
+  setSpeed(v: number): void;
+  setJoystickHeading(h: number): void;
+  setAutoMoving(on: boolean): void;
+  setTeleportTarget(p: LatLng | null): void;
+  addRoutePoint(p: LatLng): void;
+  removeRoutePoint(index: number): void;
+  clearRoutePoints(): void;
+  setRoutePath(path: LatLng[] | null): void;
+  setRouteStartPoint(p: LatLng | null): void;
+  setRouteEndPoint(p: LatLng | null): void;
+  setMultiTeleportIndex(index: number): void;
+  toggleMultipointCollapsed(): void;
+  skipCooldown(): void;
+  /** One notification for several fields (the route panels flip `isRouteSimulating` with others). */
+  update(patch: SimulationPatch): void;
+}
+
+export type SimulationState = SimulationData & SimulationActions;
+
+export type SimulationStore = Mutate<StoreApi<SimulationState>, [['zustand/subscribeWithSelector', never]]>;
+
+export const SPEED_KEY = 'joystick_speed';
+export const HEADING_KEY = 'joystick_heading';
+export const DEFAULT_SPEED = 1.4;
+export const MIN_SPEED = 0.5;
+export const MAX_SPEED = 40;
+export const INITIAL_POSITION: Readonly<LatLng> = Object.freeze({ lat: 39.9042, lng: 116.4074 });
+export const INITIAL_ZOOM = 13;
+export const DARK_MAP_STYLE = 'navigation-night-v1';
+export const LIGHT_MAP_STYLE = 'streets-v12';
+
+type Storage2 = Pick<Storage, 'getItem' | 'setItem'>;
+
+export interface SimulationDeps {
+  storage?: Storage2 | null;
+  /** Whether the dark theme is in force when the store is created. */
+  isDarkTheme?: () => boolean;
+  log?: Pick<Console, 'warn'>;
+}
+
+/** Dark when the document says so, or, with no theme attribute, when the system prefers dark. */
+export function darkThemeInForce(doc: Document | null = globalThis.document ?? null): boolean {
+  const theme = doc?.documentElement.getAttribute('data-theme');
+  if (theme != null) return theme === 'dark';
+  const win = doc?.defaultView;
+  return typeof win?.matchMedia === 'function' && win.matchMedia('(prefers-color-scheme: dark)').matches;
+}
+
+/** Missing, non-numeric or zero text falls back. */
+export function readStoredNumber(storage: Storage2 | null, key: string, fallback: number): number {
+  let text: string | null = null;
+  try {
+    text = storage?.getItem(key) ?? null;
+  } catch {
+    return fallback;
+  }
+  if (text == null) return fallback;
+  const n = Number(text);
+  return Number.isFinite(n) && n !== 0 ? n : fallback;
+}
+
+export const clampSpeed = (v: number) => Math.min(MAX_SPEED, Math.max(MIN_SPEED, v));
+
+export function createSimulationStore(deps: SimulationDeps = {}): SimulationStore {
+  const { storage = null, isDarkTheme = () => darkThemeInForce(), log = console } = deps;
+
+  const persist = (key: string, value: number) => {
+    try {
+      storage?.setItem(key, String(value));
+    } catch (err) {
+      log.warn(`[Simulation] "${key}" not saved:`, err instanceof Error ? err.message : err);
+    }
+  };
+
+  return createStore<SimulationState>()(
+    subscribeWithSelector((set, get) => {
+      const setMap = (patch: Partial<MapState>) => set({ map: { ...get().map, ...patch } });
+      return {
+        mode: 'teleport',
+        map: {
+          center: { ...INITIAL_POSITION },
+          zoom: INITIAL_ZOOM,
+          style: isDarkTheme() ? DARK_MAP_STYLE : LIGHT_MAP_STYLE,
+          simulatedMarker: { ...INITIAL_POSITION },
+        },
+        speed: readStoredNumber(storage, SPEED_KEY, DEFAULT_SPEED),
+        joystickHeading: readStoredNumber(storage, HEADING_KEY, 0),
+        isAutoMoving: false,
+        teleportTarget: null,
+        routePoints: [],
+        multiTeleportIndex: -1,
+        isMultiTeleportNavigating: false,
+        multiTeleportStartPoint: null,
+        multipointCollapsed: false,
+        isRouteSimulating: false,
+        routePath: null,
+        routeStartPoint: null,
+        routeEndPoint: null,
+        cooldownEndTime: null,
+        cooldownTotalSeconds: 0,
+
+        setMode: (mode) =>
+          set({
+            mode,
+            teleportTarget: null,
+            routePoints: [],
+            multiTeleportIndex: -1,
+            isMultiTeleportNavigating: false,
+            multiTeleportStartPoint: null,
+          }),
+        setCenter: (center) => setMap({ center }),
+        setZoom: (zoom) => setMap({ zoom }),
+        setMapStyle: (style) => setMap({ style }),
+        setSimulatedMarker: (simulatedMarker) => setMap({ simulatedMarker }),
+        setSpeed(v) {
+          const speed = clampSpeed(v);
+          persist(SPEED_KEY, speed);
+          set({ speed });
+        },
+        setJoystickHeading(joystickHeading) {
+          persist(HEADING_KEY, joystickHeading);
+          set({ joystickHeading });
+        },
+        setAutoMoving: (isAutoMoving) => set({ isAutoMoving }),
+        setTeleportTarget: (teleportTarget) => set({ teleportTarget }),
+        addRoutePoint(p) {
+          const routePoints = get().routePoints;
+          set({ routePoints: [...routePoints, p], multiTeleportIndex: routePoints.length });
+        },
+        removeRoutePoint(i) {
+          const { routePoints, multiTeleportIndex } = get();
+          if (!Number.isInteger(i) || i < 0 || i >= routePoints.length) return;
+          const next = routePoints.filter((_, k) => k !== i);
+          let index = multiTeleportIndex;
+          if (next.length === 0) index = -1;
+          else if (i <= multiTeleportIndex) index = Math.max(0, multiTeleportIndex - 1);
+          set({ routePoints: next, multiTeleportIndex: index });
+        },
+        clearRoutePoints: () =>
+          set({ routePoints: [], multiTeleportIndex: -1, isMultiTeleportNavigating: false, multiTeleportStartPoint: null }),
+        setRoutePath: (routePath) => set({ routePath }),
+        setRouteStartPoint: (routeStartPoint) => set({ routeStartPoint }),
+        setRouteEndPoint: (routeEndPoint) => set({ routeEndPoint }),
+        setMultiTeleportIndex: (multiTeleportIndex) => set({ multiTeleportIndex }),
+        toggleMultipointCollapsed: () => set({ multipointCollapsed: !get().multipointCollapsed }),
+        skipCooldown: () => set({ cooldownEndTime: null, cooldownTotalSeconds: 0 }),
+        update(patch) {
+          const { map, ...rest } = patch;
+          set(map ? { ...rest, map: { ...get().map, ...map } } : rest);
+        },
+      };
+    }),
+  );
+}
