@@ -51,10 +51,11 @@ function mergeAnswers(current, changes) {
  * Starts the fake on 127.0.0.1. Options: `port` (0 picks a free one),
  * `rejectTokens` (tokens answered with 401), `log` (request lines on stderr).
  * Resolves to {url, port, setAnswers(changes), answers(), reset(), requests(),
- * clearRequests(), close()}.
+ * clearRequests(), close()}; reset() goes back to the answers at start.
  */
 export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log = false } = {}) {
-  let answers = mergeAnswers(defaultAnswers(), { rejectTokens });
+  const initial = mergeAnswers(defaultAnswers(), { rejectTokens });
+  let answers = initial;
   let fake;
 
   // A validation failure of the real service (422) wins over a canned answer:
@@ -78,7 +79,7 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
         return send(res, 200, answers);
       }
       if (path === '/__fake/reset' && method === 'POST') {
-        answers = defaultAnswers();
+        answers = initial;
         fake.clearRequests();
         return send(res, 204);
       }
@@ -142,7 +143,7 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
     },
     answers: () => structuredClone(answers),
     reset() {
-      answers = defaultAnswers();
+      answers = initial;
       fake.clearRequests();
     },
     requests: fake.requests,

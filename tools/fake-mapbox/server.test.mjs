@@ -109,13 +109,17 @@ describe('access tokens', () => {
     }
   });
 
-  it('rejects the tokens given at start until they are replaced', async () => {
+  it('rejects the tokens given at start until they are replaced, and again after a reset', async () => {
     const other = await startFakeMapbox({ rejectTokens: ['pk.start'] });
     try {
       const res = await fetch(`${other.url}/geocoding/v5/mapbox.places/Paris.json?access_token=pk.start`);
       assert.equal(res.status, 401);
       other.setAnswers({ rejectTokens: [] });
       assert.equal((await fetch(`${other.url}/geocoding/v5/mapbox.places/Paris.json?access_token=pk.start`)).status, 200);
+      await fetch(`${other.url}/__fake/reset`, { method: 'POST' });
+      assert.equal((await fetch(`${other.url}/geocoding/v5/mapbox.places/Paris.json?access_token=pk.start`)).status, 401,
+        'a reset goes back to the tokens given at start');
+      assert.equal(other.requests().length, 1, 'and empties the log');
     } finally {
       await other.close();
     }

@@ -47,7 +47,7 @@ export const ANSWER_NAMES = Object.keys(namedAnswers(''));
  * Starts the fake on 127.0.0.1. Options: `port` (0 picks a free one),
  * `answer` (a name of ANSWER_NAMES, default "latest"), `log`.
  * Resolves to {url, port, setAnswer(nameOrAnswer), answer(), reset(),
- * requests(), clearRequests(), close()}.
+ * requests(), clearRequests(), close()}; reset() goes back to the answer at start.
  */
 export async function startFakeUpdate({ port = 0, host, answer = 'latest', log = false } = {}) {
   let named;
@@ -80,7 +80,7 @@ export async function startFakeUpdate({ port = 0, host, answer = 'latest', log =
         return send(res, 200, { answer: current });
       }
       if (path === '/__fake/reset' && method === 'POST') {
-        current = 'latest';
+        current = initial;
         fake.clearRequests();
         return send(res, 204);
       }
@@ -98,7 +98,8 @@ export async function startFakeUpdate({ port = 0, host, answer = 'latest', log =
     return send(res, 404, { code: 404, msg: 'Not Found', data: null });
   };
 
-  current = choose(answer);
+  const initial = choose(answer);
+  current = initial;
   fake = await startFakeServer({ port, host, handle, log });
   named = namedAnswers(fake.url);
   return {
@@ -109,7 +110,7 @@ export async function startFakeUpdate({ port = 0, host, answer = 'latest', log =
     },
     answer: () => structuredClone(resolve()),
     reset() {
-      current = 'latest';
+      current = initial;
       fake.clearRequests();
     },
     requests: fake.requests,
