@@ -1,0 +1,97 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { applyTheme, isDarkInForce, THEME_CHANGED_EVENT, watchSystemTheme } from './applyTheme';
+
+const root = document.documentElement;
+
+function fakeMatchMedia(prefersLight: boolean) {
+  const listeners = new Set<() => void>();
+  const state = { light: prefersLight };
+  vi.stubGlobal('matchMedia', (q: string) => ({
+    get matches() {
+      return q.includes('light') ? state.light : !state.light;
+    },
+    addEventListener: (_: string, l: () => void) => listeners.add(l),
+    removeEventListener: (_: string, l: () => void) => listeners.delete(l),
+  }));
+  return {
+    flip(light: boolean) {
+      state.light = light;
+      listeners.forEach((l) => l());
+    },
+    listeners,
+  };
+}
+
+afterEach(() => {
+  applyTheme('system');
+  vi.unstubAllGlobals();
+});
+
+describe('applyTheme', () => {
+  it.each([
+    ['light', 'light', 'light'],
+    ['dark', 'dark', 'dark'],
+    ['system', null, ''],
+    // An unknown stored value stays on the root and forces neither palette.
+    ['sepia', 'sepia', 'sepia'],
+  ])('%s → data-theme %s, colour-scheme "%s", one notification', (theme, attr, scheme) => {
+    applyTheme('dark');
+    const seen: unknown[] = [];
+    const onChange = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener(THEME_CHANGED_EVENT, onChange);
+    applyTheme(theme);
+    window.removeEventListener(THEME_CHANGED_EVENT, onChange);
+    expect(root.getAttribute('data-theme')).toBe(attr);
+    expect(root.style.colorScheme).toBe(scheme);
+    expect(seen).toEqual([{ mode: theme }]);
+  });
+});
+
+describe('system preference', () => {
+  it('dark is in force unless forced light or the system prefers light', () => {
+    fakeMatchMedia(true);
+    expect(isDarkInForce()).toBe(false);
+    applyTheme('dark');
+    expect(isDarkInForce()).toBe(true);
+    applyTheme('sepia');
+    expect(isDarkInForce()).toBe(false);
+  });
+
+  it('re-announces "system" on a live change only while no theme is forced', () => {
+    const media = fakeMatchMedia(false);
+    const seen: unknown[] = [];
+    const onChange = (e: Event) => seen.push((e as CustomEvent).detail);
+    window.addEventListener(THEME_CHANGED_EVENT, onChange);
+    const stop = watchSystemTheme();
+    media.flip(true);
+    applyTheme('light');
+    seen.length = 0;
+    media.flip(false);
+    expect(seen).toEqual([]);
+    stop();
+    expect(media.listeners.size).toBe(0);
+    window.removeEventListener(THEME_CHANGED_EVENT, onChange);
+  });
+});
+
+describe('theme.css', () => {
+  // The light palette is written twice (forced, and by system preference); the two must not drift.
+  it('holds the same light palette for the forced and the system case', () => {
+    const css = readFileSync(join(__dirname, '../../assets/theme.css'), 'utf8');
+    const block = (selectorStart: string) => {
+      const open = css.indexOf('{', css.indexOf(selectorStart));
+      return css
+        .slice(open + 1, css.indexOf('}', open))
+        .split(';')
+        .map((d) => d.trim())
+        .filter(Boolean);
+    };
+    const forced = block(":root[data-theme='light']");
+    const bySystem = block(":root:not([data-theme='dark'])");
+    expect(forced).toContain('--color-accent: #2563eb');
+    expect(forced).toHaveLength(22);
+    expect(bySystem).toEqual(forced);
+  });
+});
