@@ -57,6 +57,10 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
   const initial = mergeAnswers(defaultAnswers(), { rejectTokens });
   let answers = initial;
   let fake;
+  const reset = () => {
+    answers = initial;
+    fake.clearRequests();
+  };
 
   // A validation failure of the real service (422) wins over a canned answer:
   // a malformed request is a fault of the app, whatever a test wants answered.
@@ -79,8 +83,7 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
         return send(res, 200, answers);
       }
       if (path === '/__fake/reset' && method === 'POST') {
-        answers = initial;
-        fake.clearRequests();
+        reset();
         return send(res, 204);
       }
       return send(res, 404, NOT_FOUND);
@@ -136,19 +139,12 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
 
   fake = await startFakeServer({ port, host, handle, log });
   return {
-    url: fake.url,
-    port: fake.port,
+    ...fake,
     setAnswers(changes) {
       answers = mergeAnswers(answers, changes);
     },
     answers: () => structuredClone(answers),
-    reset() {
-      answers = initial;
-      fake.clearRequests();
-    },
-    requests: fake.requests,
-    clearRequests: fake.clearRequests,
-    close: fake.close,
+    reset,
   };
 }
 

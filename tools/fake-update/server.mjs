@@ -34,7 +34,7 @@ export function namedAnswers(baseUrl) {
     'non-json': {
       status: 200,
       headers: { 'Content-Type': 'text/html; charset=utf-8' },
-      body: '<!DOCTYPE html><html><body><h1>Welcome to nginx!</h1></body></html>',
+      body: '<!DOCTYPE html><html><head><title>Maintenance</title></head><body><h1>Down for maintenance</h1></body></html>',
     },
     down: { drop: true },
     unavailable: { status: 503, body: 'Service Unavailable' },
@@ -43,6 +43,17 @@ export function namedAnswers(baseUrl) {
 
 export const ANSWER_NAMES = Object.keys(namedAnswers(''));
 
+// A name, or a custom {status, body} / {drop: true} for shapes the names don't cover.
+function choose(value) {
+  if (typeof value === 'string') {
+    if (!ANSWER_NAMES.includes(value)) {
+      throw new TypeError(`unknown answer: ${value} (expected one of ${ANSWER_NAMES.join(', ')})`);
+    }
+    return value;
+  }
+  return checkAnswer('answer', value);
+}
+
 /**
  * Starts the fake on 127.0.0.1. Options: `port` (0 picks a free one),
  * `answer` (a name of ANSWER_NAMES, default "latest"), `log`.
@@ -50,19 +61,14 @@ export const ANSWER_NAMES = Object.keys(namedAnswers(''));
  * requests(), clearRequests(), close()}; reset() goes back to the answer at start.
  */
 export async function startFakeUpdate({ port = 0, host, answer = 'latest', log = false } = {}) {
+  const initial = choose(answer);
+  let current = initial;
   let named;
-  let current;
   let fake;
 
-  // A name, or a custom {status, body} / {drop: true} for shapes the names don't cover.
-  const choose = (value) => {
-    if (typeof value === 'string') {
-      if (!ANSWER_NAMES.includes(value)) {
-        throw new TypeError(`unknown answer: ${value} (expected one of ${ANSWER_NAMES.join(', ')})`);
-      }
-      return value;
-    }
-    return checkAnswer('answer', value);
+  const reset = () => {
+    current = initial;
+    fake.clearRequests();
   };
   const resolve = () => (typeof current === 'string' ? named[current] : current);
 
@@ -80,8 +86,7 @@ export async function startFakeUpdate({ port = 0, host, answer = 'latest', log =
         return send(res, 200, { answer: current });
       }
       if (path === '/__fake/reset' && method === 'POST') {
-        current = initial;
-        fake.clearRequests();
+        reset();
         return send(res, 204);
       }
       return send(res, 404, { message: 'Not Found' });
@@ -98,24 +103,15 @@ export async function startFakeUpdate({ port = 0, host, answer = 'latest', log =
     return send(res, 404, { code: 404, msg: 'Not Found', data: null });
   };
 
-  const initial = choose(answer);
-  current = initial;
   fake = await startFakeServer({ port, host, handle, log });
   named = namedAnswers(fake.url);
   return {
-    url: fake.url,
-    port: fake.port,
+    ...fake,
     setAnswer(value) {
       current = choose(value);
     },
     answer: () => structuredClone(resolve()),
-    reset() {
-      current = initial;
-      fake.clearRequests();
-    },
-    requests: fake.requests,
-    clearRequests: fake.clearRequests,
-    close: fake.close,
+    reset,
   };
 }
 
