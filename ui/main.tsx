@@ -1,16 +1,35 @@
+// Start-up, in this order: localisation (reads the stored language, sets dir/lang),
+// settings (applies the stored theme), the stores (the simulation store picks its
+// map style from the theme now in force), the first render, the window, the
+// device event subscription. No network request is made here.
+import './assets/theme.css';
+import { localisation } from './shell/i18n';
+import { settingsStore } from './shell/settings';
+import { simulationStore } from './simulation/store';
+import { deviceStore } from './devices/store';
+
+import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
-import { invoke } from './host';
-import { App } from './shell/App';
+import { hostConfig } from './host';
+import { confirmPrompt } from './shell/dialogs/confirmPrompt';
+import { modalCounter } from './shell/dialogs/modalCounter';
+import { AppFrame } from './shell/frame/AppFrame';
+import { watchSystemTheme } from './shell/theme/applyTheme';
+import { showWindowAfterFirstFrame } from './shell/frame/showWindow';
 
-createRoot(document.getElementById('root')!).render(<App />);
+watchSystemTheme();
 
-// The window starts hidden. Ask for it after the first paint; a hidden web view
-// may not run animation frames at all, so a timer backs the frame up.
-let shown = false;
-const show = () => {
-  if (shown) return;
-  shown = true;
-  invoke('plugin:window|show', { label: 'main' }).catch((err) => console.error('[App] show failed', err));
-};
-requestAnimationFrame(show);
-setTimeout(show, 100);
+const initDeviceListeners = () => deviceStore.getState()._initEventListeners();
+
+const root = createRoot(document.getElementById('root')!);
+// Committed synchronously, so the window is never shown before the first frame has content.
+flushSync(() => root.render(<AppFrame sim={simulationStore} onFirstMount={initDeviceListeners} />));
+
+showWindowAfterFirstFrame();
+
+// WebDriver sessions and the browser tests drive and inspect the stores directly.
+if (hostConfig().automation) {
+  Object.assign(window, {
+    __terravoStores: { localisation, settingsStore, simulationStore, deviceStore, modalCounter, confirmPrompt },
+  });
+}
