@@ -120,7 +120,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
     try {
       storage?.setItem(key, String(value));
     } catch (err) {
-      log.warn(`[Simulation] "${key}" not saved:`, err instanceof Error ? err.message : err);
+      log.warn(`[Simulation] "${key}" not saved:`, String((err as { message?: unknown })?.message ?? err));
     }
   };
 

@@ -54,8 +54,12 @@ describe('lookup', () => {
 
   it('falls back to English, then to the key itself', async () => {
     const loc = createLocalisation({ storage: storageWith(record('ja')) });
+    const en = createLocalisation();
+    expect(loc.translate('mode.teleport')).not.toBe(en.translate('mode.teleport'));
     // English-only keys are absent from the Japanese table.
-    expect(loc.translate('update.later')).toBe(createLocalisation().translate('update.later'));
+    for (const key of ['update.later', 'bookmark.count', 'cooldown.title'] as const) {
+      expect(loc.translate(key)).toBe(en.translate(key));
+    }
     // @ts-expect-error an unknown key is a type error, and shows as itself at run time
     expect(loc.translate('no.such.key')).toBe('no.such.key');
     await loc.changeLanguage('en');

@@ -133,6 +133,10 @@ export interface SettingsDeps {
   log?: Pick<Console, 'warn'>;
 }
 
+// DOMException is not always an Error subclass (jsdom, older engines).
+const messageOf = (err: unknown) =>
+  typeof err === 'object' && err !== null && 'message' in err ? String((err as { message: unknown }).message) : String(err);
+
 const isPlainObject = (v: unknown): v is Record<string, unknown> =>
   typeof v === 'object' && v !== null && !Array.isArray(v);
 
@@ -214,7 +218,7 @@ export function createSettingsStore(deps: SettingsDeps): SettingsStore {
       storage?.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(toRecord(s)));
     } catch (err) {
       // The change stands for this run; only its persistence failed (e.g. quota).
-      log.warn('[Settings] preference not saved:', err instanceof Error ? err.message : err);
+      log.warn('[Settings] preference not saved:', messageOf(err));
     }
   };
   const switchLanguage = (code: LanguageCode) => {

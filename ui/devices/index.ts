@@ -1,0 +1,2 @@
+export * from './deviceStore';
+export { deviceStore, useDevices } from './store';

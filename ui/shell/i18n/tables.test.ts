@@ -1,0 +1,37 @@
+import { describe, expect, it } from 'vitest';
+import { LANGUAGE_CODES } from './languages';
+import { ENGLISH_ONLY_KEYS, TABLES } from './tables';
+
+const en = TABLES.en as Record<string, string>;
+const translated = LANGUAGE_CODES.filter((c) => c !== 'en');
+const placeholders = (text: string) => [...text.matchAll(/\{\{\s*(\w+)\s*\}\}/g)].map((m) => m[1]).sort();
+
+describe('text tables', () => {
+  it('one table per language, and no stray table files', () => {
+    const files = Object.keys(import.meta.glob('../../locales/*.json'));
+    expect(files.map((f) => f.replace(/^.*\/(\w+)\.json$/, '$1')).sort()).toEqual([...LANGUAGE_CODES].sort());
+  });
+
+  it('English has 347 keys, 79 of them English-only', () => {
+    expect(Object.keys(en)).toHaveLength(347);
+    expect(new Set(ENGLISH_ONLY_KEYS).size).toBe(79);
+    for (const key of ENGLISH_ONLY_KEYS) expect(en).toHaveProperty([key]);
+  });
+
+  it.each(translated)('%s has exactly the English keys minus the English-only ones', (code) => {
+    const expected = Object.keys(en).filter((k) => !(ENGLISH_ONLY_KEYS as readonly string[]).includes(k)).sort();
+    expect(Object.keys(TABLES[code]).sort()).toEqual(expected);
+  });
+
+  it.each(translated)('%s keeps every placeholder and invents none', (code) => {
+    const wrong = Object.entries(TABLES[code] as Record<string, string>)
+      .filter(([key, text]) => placeholders(text).join() !== placeholders(en[key]).join())
+      .map(([key, text]) => `${key}: ${text}`);
+    expect(wrong).toEqual([]);
+  });
+
+  it.each(translated)('%s has no empty texts', (code) => {
+    const empty = Object.entries(TABLES[code] as Record<string, string>).filter(([, text]) => !text || !text.trim());
+    expect(empty).toEqual([]);
+  });
+});

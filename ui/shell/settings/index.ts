@@ -1,0 +1,2 @@
+export * from './settingsStore';
+export { settingsStore, useSettings } from './store';

@@ -1,0 +1,161 @@
+import { describe, expect, it, vi } from 'vitest';
+import { createSettingsStore, DEFAULT_COOLDOWN, defaultSettings, UNREADABLE_COPY_KEY, type SettingsDeps } from './settingsStore';
+
+const KEY = 'gps_settings';
+
+function memoryStorage(initial: Record<string, string> = {}) {
+  const data = new Map(Object.entries(initial));
+  return {
+    data,
+    getItem: vi.fn((k: string) => data.get(k) ?? null),
+    setItem: vi.fn((k: string, v: string) => void data.set(k, v)),
+    removeItem: vi.fn((k: string) => void data.delete(k)),
+  };
+}
+
+function setup(stored?: string | Record<string, unknown>, extra: Partial<SettingsDeps> = {}) {
+  const storage = memoryStorage(stored === undefined ? {} : { [KEY]: typeof stored === 'string' ? stored : JSON.stringify(stored) });
+  const applyTheme = vi.fn();
+  const changeLanguage = vi.fn();
+  const warn = vi.fn();
+  const store = createSettingsStore({ storage, applyTheme, changeLanguage, log: { warn }, ...extra });
+  const record = () => JSON.parse(storage.data.get(KEY) ?? 'null');
+  return { store, storage, applyTheme, changeLanguage, warn, record };
+}
+
+describe('loading', () => {
+  it('a missing record gives the defaults and applies "system"', () => {
+    const { store, applyTheme, storage } = setup();
+    expect(store.getState()).toMatchObject({ ...defaultSettings(), isOpen: false });
+    expect(applyTheme).toHaveBeenCalledWith('system');
+    expect(storage.setItem).not.toHaveBeenCalled();
+  });
+
+  it.each(['{not json', '[1,2]', 'null', '"dark"'])('an unreadable record %s gives defaults and is kept aside', (text) => {
+    const { store, storage, warn } = setup(text);
+    expect(store.getState().theme).toBe('system');
+    expect(storage.data.get(UNREADABLE_COPY_KEY)).toBe(text);
+    expect(warn).toHaveBeenCalled();
+    // The next write no longer destroys the only copy of the user's text.
+    store.getState().setDefaultZoom(5);
+    expect(storage.data.get(UNREADABLE_COPY_KEY)).toBe(text);
+  });
+
+  it('overlays each group one level deep and keeps present false/0 values', () => {
+    const { store, applyTheme } = setup({
+      theme: 'sepia',
+      language: 'ar',
+      defaultZoom: 0,
+      restoreLastPosition: false,
+      cooldown: { enabled: false, skipWarningMutedUntil: 42 },
+      route: { speed: 9, extra: 'kept' },
+      multiRoute: 'broken',
+      joystick: null,
+    });
+    const s = store.getState();
+    expect(s.theme).toBe('sepia');
+    expect(applyTheme).toHaveBeenCalledWith('sepia');
+    expect(s.language).toBe('ar');
+    expect(s.defaultZoom).toBe(0);
+    expect(s.restoreLastPosition).toBe(false);
+    expect(s.cooldown).toEqual({ ...DEFAULT_COOLDOWN, enabled: false, skipWarningMutedUntil: 42 });
+    expect(s.route).toMatchObject({ speed: 9, directionsProfile: 'driving', loopCount: 1, extra: 'kept' });
+    expect(s.multiRoute).toEqual(defaultSettings().multiRoute);
+    expect(s.joystick).toEqual(defaultSettings().joystick);
+  });
+
+  it('an older cooldown group without continueWarningMutedUntil gets the default for it', () => {
+    const { continueWarningMutedUntil: _dropped, ...old } = { ...DEFAULT_COOLDOWN, gameWarning: false, gameWarningMutedUntil: 7 };
+    const { store } = setup({ cooldown: old });
+    expect(store.getState().cooldown).toEqual({ ...DEFAULT_COOLDOWN, gameWarning: false, gameWarningMutedUntil: 7 });
+  });
+
+  it.each([['xx', 'en'], [null, 'en'], ['th', 'th']])('stored language %s loads as %s', (language, expected) => {
+    expect(setup({ language }).store.getState().language).toBe(expected);
+  });
+});
+
+describe('writing', () => {
+  it('writes the whole record in member order after every change', () => {
+    const { store, storage } = setup({ route: { speed: 3 } });
+    store.getState().updateCooldown({ gameWarning: false });
+    const text = storage.data.get(KEY)!;
+    expect(Object.keys(JSON.parse(text))).toEqual([
+      'theme', 'language', 'defaultCenter', 'defaultZoom', 'restoreLastPosition', 'cooldown', 'route', 'multiRoute', 'joystick',
+    ]);
+    expect(JSON.parse(text)).toMatchObject({ cooldown: { gameWarning: false, enabled: true }, route: { speed: 3, loopMode: 'roundTrip' } });
+  });
+
+  it.each([
+    ['setDefaultCenter', (s: any) => s.setDefaultCenter({ lat: 1, lng: 2 }), { defaultCenter: { lat: 1, lng: 2 } }],
+    ['setDefaultZoom', (s: any) => s.setDefaultZoom(7), { defaultZoom: 7 }],
+    ['setRestoreLastPosition', (s: any) => s.setRestoreLastPosition(true), { restoreLastPosition: true }],
+    ['updateRoute', (s: any) => s.updateRoute({ loopCount: 5 }), { route: { loopCount: 5, speed: 1.4 } }],
+    ['updateMultiRoute', (s: any) => s.updateMultiRoute({ loopMode: 'circular' }), { multiRoute: { loopMode: 'circular', loopCount: 1 } }],
+    ['updateJoystick', (s: any) => s.updateJoystick({ size: 160 }), { joystick: { size: 160, rotationSensitivity: 1 } }],
+  ])('%s sets and writes', (_n, act, expected) => {
+    const { store, record } = setup();
+    act(store.getState());
+    expect(store.getState()).toMatchObject(expected);
+    expect(record()).toMatchObject(expected);
+  });
+
+  it('setTheme writes, then applies the theme', () => {
+    const { store, applyTheme, storage } = setup();
+    applyTheme.mockImplementation(() => expect(JSON.parse(storage.data.get(KEY)!).theme).toBe('dark'));
+    store.getState().setTheme('dark');
+    expect(applyTheme).toHaveBeenLastCalledWith('dark');
+  });
+
+  it.each([['system', 'en'], ['ar', 'ar'], ['zz', 'en']])('setLanguage(%s) stores %s and switches to it', (code, expected) => {
+    const { store, changeLanguage, record } = setup({ language: 'ja' });
+    store.getState().setLanguage(code);
+    expect(record().language).toBe(expected);
+    expect(changeLanguage).toHaveBeenCalledWith(expected);
+  });
+
+  it('resetCooldown restores the cooldown defaults and writes', () => {
+    const { store, record } = setup({ cooldown: { enabled: false } });
+    store.getState().resetCooldown();
+    expect(record().cooldown).toEqual(DEFAULT_COOLDOWN);
+  });
+
+  it('open/close touch only isOpen and write nothing', () => {
+    const { store, storage } = setup();
+    store.getState().openSettings();
+    expect(store.getState().isOpen).toBe(true);
+    store.getState().closeSettings();
+    expect(store.getState().isOpen).toBe(false);
+    expect(storage.setItem).not.toHaveBeenCalled();
+  });
+
+  it('a refused write never throws: the change stands and a console line says so', () => {
+    const { store, warn } = setup(undefined, {
+      storage: {
+        getItem: () => null,
+        setItem: () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); },
+        removeItem: () => {},
+      },
+    });
+    expect(() => store.getState().setTheme('light')).not.toThrow();
+    expect(store.getState().theme).toBe('light');
+    expect(warn).toHaveBeenCalledWith('[Settings] preference not saved:', 'The quota has been exceeded.');
+  });
+});
+
+describe('resetAll', () => {
+  it('removes the record, restores fresh defaults, applies "system" and English; the next change writes all defaults', () => {
+    const { store, storage, applyTheme, changeLanguage, record } = setup({ theme: 'dark', language: 'ar', cooldown: { enabled: false } });
+    store.getState().openSettings();
+    store.getState().resetAll();
+    expect(storage.data.has(KEY)).toBe(false);
+    expect(store.getState()).toMatchObject(defaultSettings());
+    expect(applyTheme).toHaveBeenLastCalledWith('system');
+    expect(changeLanguage).toHaveBeenLastCalledWith('en');
+    store.getState().updateJoystick({});
+    expect(record()).toEqual(defaultSettings());
+    // Fresh copies: editing the store's group never touches the shared defaults.
+    store.getState().updateCooldown({ enabled: false });
+    expect(DEFAULT_COOLDOWN.enabled).toBe(true);
+  });
+});

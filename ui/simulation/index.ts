@@ -1,0 +1,6 @@
+export * from './types';
+export * from './geo';
+export * from './format';
+export * from './simulationStore';
+export * from './positionPush';
+export { positionPush, simulationStore, useSimulation } from './store';

@@ -1,0 +1,169 @@
+import { describe, expect, it, vi } from 'vitest';
+import { createSimulationStore, darkThemeInForce, HEADING_KEY, SPEED_KEY } from './simulationStore';
+
+function memoryStorage(initial: Record<string, string> = {}) {
+  const data = new Map(Object.entries(initial));
+  return {
+    data,
+    getItem: (k: string) => data.get(k) ?? null,
+    setItem: (k: string, v: string) => void data.set(k, String(v)),
+  };
+}
+
+const p = (lat: number, lng = 0) => ({ lat, lng });
+
+describe('initial state', () => {
+  it('starts from the fixed values', () => {
+    const s = createSimulationStore({ isDarkTheme: () => false }).getState();
+    expect(s).toMatchObject({
+      mode: 'teleport',
+      map: { center: p(39.9042, 116.4074), zoom: 13, style: 'streets-v12', simulatedMarker: p(39.9042, 116.4074) },
+      speed: 1.4, joystickHeading: 0, isAutoMoving: false, teleportTarget: null, routePoints: [],
+      multiTeleportIndex: -1, isMultiTeleportNavigating: false, multiTeleportStartPoint: null,
+      multipointCollapsed: false, isRouteSimulating: false, routePath: null, routeStartPoint: null,
+      routeEndPoint: null, cooldownEndTime: null, cooldownTotalSeconds: 0,
+    });
+    expect(createSimulationStore({ isDarkTheme: () => true }).getState().map.style).toBe('navigation-night-v1');
+  });
+
+  it.each([
+    ['missing', undefined, undefined, 1.4, 0],
+    ['non-numeric', 'fast', 'north', 1.4, 0],
+    ['zero', '0', '0', 1.4, 0],
+    ['empty', '', '', 1.4, 0],
+    ['stored values, not clamped on read', '55', '-7.5', 55, -7.5],
+  ])('reads the joystick values: %s', (_n, speed, heading, expSpeed, expHeading) => {
+    const init: Record<string, string> = {};
+    if (speed !== undefined) init[SPEED_KEY] = speed;
+    if (heading !== undefined) init[HEADING_KEY] = heading;
+    const s = createSimulationStore({ storage: memoryStorage(init) }).getState();
+    expect([s.speed, s.joystickHeading]).toEqual([expSpeed, expHeading]);
+  });
+
+  it.each([
+    ['dark attribute', 'dark', false, true],
+    ['light attribute beats a dark system', 'light', true, false],
+    ['unknown attribute is not dark', 'sepia', true, false],
+    ['no attribute follows the system: dark', null, true, true],
+    ['no attribute follows the system: light', null, false, false],
+  ])('theme rule for the map style: %s', (_n, attr, systemDark, dark) => {
+    const doc = document.implementation.createHTMLDocument('t');
+    if (attr) doc.documentElement.setAttribute('data-theme', attr);
+    Object.defineProperty(doc, 'defaultView', {
+      value: { matchMedia: (q: string) => ({ matches: q.includes('dark') && systemDark }) },
+    });
+    expect(darkThemeInForce(doc)).toBe(dark);
+  });
+});
+
+describe('actions', () => {
+  it.each([
+    [0.1, 0.5],
+    [55, 40],
+    [12.25, 12.25],
+  ])('setSpeed(%s) stores and persists %s', (v, stored) => {
+    const storage = memoryStorage();
+    const store = createSimulationStore({ storage });
+    store.getState().setSpeed(v);
+    expect(store.getState().speed).toBe(stored);
+    expect(storage.data.get(SPEED_KEY)).toBe(String(stored));
+  });
+
+  it('a stored speed of "0" gives 1.4 at the next start', () => {
+    const storage = memoryStorage({ [SPEED_KEY]: '0' });
+    expect(createSimulationStore({ storage }).getState().speed).toBe(1.4);
+  });
+
+  it('setJoystickHeading persists the unnormalised heading as round-trip text', () => {
+    const storage = memoryStorage();
+    const store = createSimulationStore({ storage });
+    store.getState().setJoystickHeading(7 * Math.PI + 0.1);
+    expect(Number(storage.data.get(HEADING_KEY))).toBe(7 * Math.PI + 0.1);
+    expect(createSimulationStore({ storage }).getState().joystickHeading).toBe(7 * Math.PI + 0.1);
+  });
+
+  it('a refused write keeps the new value', () => {
+    const warn = vi.fn();
+    const storage = { getItem: () => null, setItem: () => { throw new DOMException('full', 'QuotaExceededError'); } };
+    const store = createSimulationStore({ storage, log: { warn } });
+    store.getState().setSpeed(3);
+    expect(store.getState().speed).toBe(3);
+    expect(warn).toHaveBeenCalledOnce();
+  });
+
+  it('setMode resets the teleport and multi-point state in one notification, keeping routes, cooldown and position', () => {
+    const store = createSimulationStore();
+    store.setState({
+      teleportTarget: p(1), routePoints: [p(1), p(2)], multiTeleportIndex: 1, isMultiTeleportNavigating: true,
+      multiTeleportStartPoint: p(3), routePath: [p(4)], isRouteSimulating: true, cooldownEndTime: 99, cooldownTotalSeconds: 5,
+    });
+    const listener = vi.fn();
+    store.subscribe(listener);
+    store.getState().setMode('route');
+    expect(listener).toHaveBeenCalledOnce();
+    expect(store.getState()).toMatchObject({
+      mode: 'route', teleportTarget: null, routePoints: [], multiTeleportIndex: -1, isMultiTeleportNavigating: false,
+      multiTeleportStartPoint: null, routePath: [p(4)], isRouteSimulating: true, cooldownEndTime: 99,
+      map: { simulatedMarker: p(39.9042, 116.4074) },
+    });
+  });
+
+  it('map setters replace one member and keep the others', () => {
+    const store = createSimulationStore({ isDarkTheme: () => false });
+    const s = store.getState();
+    s.setZoom(4);
+    s.setCenter(p(1, 2));
+    s.setMapStyle('satellite-streets-v12');
+    s.setSimulatedMarker(p(95, 400));
+    expect(store.getState().map).toEqual({ center: p(1, 2), zoom: 4, style: 'satellite-streets-v12', simulatedMarker: p(95, 400) });
+  });
+
+  it('addRoutePoint points the index at the new point', () => {
+    const store = createSimulationStore();
+    store.getState().addRoutePoint(p(1));
+    expect(store.getState().multiTeleportIndex).toBe(0);
+    store.getState().addRoutePoint(p(2));
+    expect(store.getState()).toMatchObject({ routePoints: [p(1), p(2)], multiTeleportIndex: 1 });
+  });
+
+  it.each([
+    ['current first point with others left', 3, 0, 0, 0],
+    ['the only point', 1, 0, 0, -1],
+    ['before the current', 3, 2, 0, 1],
+    ['the current one', 3, 2, 2, 1],
+    ['after the current', 3, 0, 2, 0],
+    ['with no current', 3, -1, 1, -1],
+  ])('removeRoutePoint: %s', (_n, count, index, remove, expected) => {
+    const store = createSimulationStore();
+    store.setState({ routePoints: Array.from({ length: count }, (_, i) => p(i)), multiTeleportIndex: index });
+    store.getState().removeRoutePoint(remove);
+    expect(store.getState().routePoints).toHaveLength(count - 1);
+    expect(store.getState().multiTeleportIndex).toBe(expected);
+  });
+
+  it('clearRoutePoints ends multi-teleport navigation', () => {
+    const store = createSimulationStore();
+    store.setState({ routePoints: [p(1)], multiTeleportIndex: 0, isMultiTeleportNavigating: true, multiTeleportStartPoint: p(2) });
+    store.getState().clearRoutePoints();
+    expect(store.getState()).toMatchObject({ routePoints: [], multiTeleportIndex: -1, isMultiTeleportNavigating: false, multiTeleportStartPoint: null });
+  });
+
+  it('update changes several fields, map members included, in one notification', () => {
+    const store = createSimulationStore();
+    const listener = vi.fn();
+    store.subscribe(listener);
+    store.getState().update({ isRouteSimulating: true, routeStartPoint: p(1), map: { simulatedMarker: p(1) } });
+    expect(listener).toHaveBeenCalledOnce();
+    const [next, prev] = listener.mock.calls[0];
+    expect(prev.isRouteSimulating).toBe(false);
+    expect(next).toMatchObject({ isRouteSimulating: true, routeStartPoint: p(1), map: { zoom: 13, simulatedMarker: p(1) } });
+  });
+
+  it('toggles, skips the cooldown', () => {
+    const store = createSimulationStore();
+    store.setState({ cooldownEndTime: 5, cooldownTotalSeconds: 9 });
+    store.getState().toggleMultipointCollapsed();
+    store.getState().skipCooldown();
+    expect(store.getState()).toMatchObject({ multipointCollapsed: true, cooldownEndTime: null, cooldownTotalSeconds: 0 });
+  });
+});
