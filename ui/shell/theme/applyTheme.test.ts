@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { applyTheme, isDarkInForce, THEME_CHANGED_EVENT, watchSystemTheme } from './applyTheme';
+import { applyTheme, THEME_CHANGED_EVENT, watchSystemTheme } from './applyTheme';
 
 const root = document.documentElement;
 
@@ -50,15 +50,6 @@ describe('applyTheme', () => {
 });
 
 describe('system preference', () => {
-  it('dark is in force unless forced light or the system prefers light', () => {
-    fakeMatchMedia(true);
-    expect(isDarkInForce()).toBe(false);
-    applyTheme('dark');
-    expect(isDarkInForce()).toBe(true);
-    applyTheme('sepia');
-    expect(isDarkInForce()).toBe(false);
-  });
-
   it('re-announces "system" on a live change only while no theme is forced', () => {
     const media = fakeMatchMedia(false);
     const seen: unknown[] = [];

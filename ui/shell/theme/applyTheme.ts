@@ -28,17 +28,6 @@ export function applyTheme(theme: string, doc: Document = document): void {
 }
 
 const DARK_QUERY = '(prefers-color-scheme: dark)';
-const LIGHT_QUERY = '(prefers-color-scheme: light)';
-
-/** Whether the dark palette is in force: forced dark, or no forced light and the system does not prefer light. */
-export function isDarkInForce(doc: Document = document): boolean {
-  const theme = doc.documentElement.getAttribute('data-theme');
-  if (theme === 'dark') return true;
-  if (theme === 'light') return false;
-  const win = doc.defaultView;
-  return !(win?.matchMedia?.(LIGHT_QUERY).matches ?? false);
-}
-
 /**
  * While the theme follows the system, a change of the system preference
  * re-announces "theme-changed" with mode "system", so views that pick colours
