@@ -1,0 +1,84 @@
+// Callbacks from many library threads at once, built with ThreadSanitizer:
+// nothing lost, each thread's order kept, and the simulated library itself
+// race-free while commands and events cross.
+#include <atomic>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "event_bridge/event_bridge.hpp"
+#include "mobile_device/mobile_device.hpp"
+#include "support/recording_sink.hpp"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::applicationSink;
+
+class BridgeConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ostringstream out;
+        terravo::event_bridge::registerEventBridge(applicationSink(), out);
+        applicationSink().clear();
+    }
+};
+
+TEST_F(BridgeConcurrency, CallbacksFromManyThreadsAreAllDeliveredInEachThreadsOrder) {
+    constexpr int kThreads = 6;
+    constexpr int kPerThread = 400;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &go] {
+            while (!go.load()) std::this_thread::yield();
+            for (int i = 0; i < kPerThread; ++i) {
+                const std::string text = json{{"thread", t}, {"seq", i}}.dump();
+                terravo::event_bridge::onDeviceEvent(40 + t % 3, text.c_str());
+            }
+        });
+    go = true;
+    for (auto& th : threads) th.join();
+
+    // Per name and per thread: every sequence number once, in order.
+    std::map<std::pair<std::string, int>, std::vector<int>> seen;
+    for (const auto& e : applicationSink().events()) {
+        const bool perName = e.name != "mobile_device:event";
+        if (perName) {
+            EXPECT_EQ(e.name, e.payload.at("eventName"));
+        }
+        seen[{perName ? "per-name" : "mobile_device:event", e.payload["data"]["thread"].get<int>()}].push_back(
+            e.payload["data"]["seq"].get<int>());
+    }
+    std::vector<int> expected(kPerThread);
+    for (int i = 0; i < kPerThread; ++i) expected[i] = i;
+    ASSERT_EQ(seen.size(), 2u * kThreads);
+    for (const auto& [key, seqs] : seen) EXPECT_EQ(seqs, expected) << key.first << " from thread " << key.second;
+}
+
+TEST_F(BridgeConcurrency, SimulatedLibraryWithCommandsAndEventsCrossing) {
+    setenv("TERRAVO_SIM_TIME_SCALE", "0.01", 1);
+    unsetenv("TERRAVO_SIM_SCENARIO");
+    namespace md = terravo::mobile_device;
+    const std::string iphone = "00008110-001A2B3C4D5E6F70";
+    for (int round = 0; round < 3; ++round) {
+        applicationSink().clear();
+        ASSERT_TRUE(md::initialize().ok()) << md::lastPluginError();
+        ASSERT_TRUE(applicationSink().waitFor([](const json& e) { return e["eventType"] == 0; }));
+        md::connectDeviceAsync(iphone, "USB");
+        for (int i = 0; i < 200; ++i) {
+            md::setLocationAsync(iphone, 39.9 + i * 1e-4, 116.4);
+            if (i % 20 == 0) md::listDevicesAsync();
+            md::isDeviceConnected();
+            md::checkDeveloperMode(iphone);
+        }
+        ASSERT_TRUE(applicationSink().waitForName("connection:success"));
+        md::cleanup();  // with steps still pending
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The host's device side on the simulated library, as main.cpp puts it
+// together but without a window: set-up, then commands in, page events out,
+// and the record of what the device received.
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "lib/command_router.hpp"
+#include "lib/device_commands.hpp"
+#include "lib/setup.hpp"
+#include "support/recording_sink.hpp"
+#include "support/sim_harness.hpp"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::applicationSink;
+
+TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
+    const auto logPath = testing_support::tempFile("journey");
+    setenv("TERRAVO_SIM_LOG", logPath.c_str(), 1);
+    setenv("TERRAVO_SIM_TIME_SCALE", testing_support::kTestTimeScale, 1);
+    unsetenv("TERRAVO_SIM_SCENARIO");
+
+    std::ostringstream out, err;
+    terravo::runDeviceSetup(std::nullopt, applicationSink(), out, err);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
+
+    terravo::CommandRouter router;
+    terravo::addDeviceCommands(router, {});
+
+    // Both default devices attach shortly after set-up.
+    ASSERT_TRUE(applicationSink().waitFor([](const json& e) {
+        return e["eventType"] == 0 && e["data"]["udid"] == "00008103-000E1D2C3B4A5968";
+    }));
+
+    auto answer = router.dispatch("device_list_async", nullptr);
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(answer.value(), nullptr);
+    auto list = applicationSink().waitForName("device:list_updated");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->at("eventType"), 7);
+    ASSERT_EQ(list->at("data").size(), 3u);
+    const std::string udid = list->at("data")[0].at("udid");
+
+    ASSERT_TRUE(router.dispatch("device_connect_async", {{"udid", udid}, {"connectionType", "USB"}}).ok());
+    auto success = applicationSink().waitForName("connection:success");
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->at("data").at("udid"), udid);
+    EXPECT_EQ(router.dispatch("device_connected_count", nullptr).value(), 1);
+
+    ASSERT_TRUE(router.dispatch("location_set_async", {{"udid", udid}, {"latitude", 39.9}, {"longitude", 116.4}}).ok());
+    ASSERT_TRUE(applicationSink().waitForName("location:set"));
+    auto lines = testing_support::readCallLog(logPath);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().at("call"), "SetLocationAsync");
+    EXPECT_EQ(lines.back().at("udid"), udid);
+    EXPECT_EQ(lines.back().at("lat"), 39.9);
+    EXPECT_EQ(lines.back().at("lng"), 116.4);
+
+    // Every device event also went out under its own name, first.
+    auto events = applicationSink().events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "device:attached");
+    EXPECT_EQ(events[1].name, "mobile_device:event");
+
+    EXPECT_TRUE(router.dispatch("plugin_cleanup", nullptr).ok());
+    unsetenv("TERRAVO_SIM_LOG");
+}
+
+TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {
+    setenv("TERRAVO_SIM_SCENARIO", "/nonexistent/scenario.json", 1);
+    std::ostringstream out, err;
+    ::testing::internal::CaptureStderr();
+    terravo::runDeviceSetup(std::nullopt, applicationSink(), out, err);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.str(),
+              "[Setup] Failed to initialize mobile_device: Scenario '/nonexistent/scenario.json': cannot be read "
+              "(No such file or directory)\n");
+    EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
+
+    terravo::CommandRouter router;
+    terravo::addDeviceCommands(router, {});
+    auto retry = router.dispatch("plugin_initialize", nullptr);
+    ASSERT_FALSE(retry.ok());
+    EXPECT_EQ(retry.error(), "Scenario '/nonexistent/scenario.json': cannot be read (No such file or directory)");
+    unsetenv("TERRAVO_SIM_SCENARIO");
+    EXPECT_TRUE(router.dispatch("plugin_initialize", nullptr).ok());
+    router.dispatch("plugin_cleanup", nullptr);
+}
+
+}  // namespace
