@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { X } from 'lucide-react';
+import { X } from '../../assets/icons';
 import { useModalHold, type ModalCounterStore } from './modalCounter';
 import '../../assets/styles/dialogs.css';
 

@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef, type ReactNode } from 'react';
 import { useStore } from 'zustand';
 import { animate } from 'motion/mini';
 import { spring } from 'motion';
-import { MapPin, Move, Route, Spline, Waypoints } from 'lucide-react';
+import { MapPin, Move, Route, Spline, Waypoints } from '../../assets/icons';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { SIMULATION_MODES, type SimulationMode } from '../../simulation/types';
 import { confirmPrompt, type ConfirmPromptStore } from '../dialogs/confirmPrompt';

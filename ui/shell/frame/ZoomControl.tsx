@@ -1,4 +1,4 @@
-import { Crosshair, Minus, Plus } from 'lucide-react';
+import { Crosshair, Minus, Plus } from '../../assets/icons';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { centreOnPosition, zoomIn, zoomOut } from './modeSwitch';
 

@@ -42,7 +42,11 @@ export interface FrameSlots {
 /** Until the cooldown settings dialog exists, "App Settings" opens an empty dialog with its name. */
 function EmptyAppSettingsDialog({ open, onClose }: DialogSlotProps) {
   const { t } = useTranslate();
-  return <ModalDialog open={open} onClose={onClose} label={t('titlebar.cooldownSettings')} testId="app-settings-dialog" />;
+  return (
+    <ModalDialog open={open} onClose={onClose} label={t('titlebar.cooldownSettings')} testId="app-settings-dialog">
+      <h2 className="modal-title">{t('titlebar.cooldownSettings')}</h2>
+    </ModalDialog>
+  );
 }
 
 export const frameSlots: FrameSlots = {

@@ -1,5 +1,5 @@
 import type { MouseEvent } from 'react';
-import { ExternalLink } from 'lucide-react';
+import { ExternalLink } from '../../assets/icons';
 import { hostConfig } from '../../host';
 import { ModalDialog } from '../dialogs/ModalDialog';
 import { useTranslate } from '../i18n';

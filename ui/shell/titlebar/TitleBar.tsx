@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type MouseEvent } from 'react';
 import { useStore } from 'zustand';
-import { MessageSquareWarning, Menu as MenuIcon } from 'lucide-react';
+import { MessageSquareWarning, Menu as MenuIcon } from '../../assets/icons';
 import { listen } from '../../host';
 import { useAppSettingsDialogOpen, appSettingsDialog } from '../appSettings/appSettingsDialog';
 import { useModalCount, useModalHold } from '../dialogs/modalCounter';

@@ -1,6 +1,6 @@
 import { forwardRef, type ReactNode } from 'react';
 import { useStore } from 'zustand';
-import { Check, ChevronRight, Globe, Info, Monitor, Moon, RefreshCw, Settings, Sun } from 'lucide-react';
+import { Check, ChevronRight, Globe, Info, Monitor, Moon, RefreshCw, Settings, Sun } from '../../assets/icons';
 import { LANGUAGES, useTranslate, isRtl, type TranslationKey } from '../i18n';
 import { settingsStore, useSettings } from '../settings';
 import type { ThemeValue } from '../theme/applyTheme';

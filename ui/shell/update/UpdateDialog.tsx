@@ -1,7 +1,7 @@
 import { useEffect, useState, type ReactElement } from 'react';
 import { createPortal } from 'react-dom';
 import { useStore } from 'zustand';
-import { CircleCheck, CircleX, Download, RefreshCw, X } from 'lucide-react';
+import { CircleCheck, CircleX, Download, RefreshCw, X } from '../../assets/icons';
 import { hostConfig } from '../../host';
 import { useTranslate } from '../i18n';
 import { openExternalLink } from '../openExternalLink';

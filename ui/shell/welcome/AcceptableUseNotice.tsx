@@ -1,5 +1,5 @@
 import { createPortal } from 'react-dom';
-import { X } from 'lucide-react';
+import { X } from '../../assets/icons';
 import { useTranslate } from '../i18n';
 import '../../assets/styles/welcome.css';
 

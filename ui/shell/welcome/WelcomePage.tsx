@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent, type MouseEvent } from 'react';
-import { Check } from 'lucide-react';
+import { Check } from '../../assets/icons';
 import { useTranslate } from '../i18n';
 import { PAGE_LINKS } from '../links';
 import { openExternalLink } from '../openExternalLink';
