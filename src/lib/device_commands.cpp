@@ -83,7 +83,7 @@ CommandResult runDeviceCommand(const DeviceCommand& command, const Json& args) {
     return Json(nullptr);
 }
 
-void addDeviceCommands(CommandRouter& router, OpenExternalUrl openUrl) {
+void registerDeviceCommands(CommandRouter& router, OpenExternalUrl openUrl) {
     for (DeviceCommand& row : deviceCommands(std::move(openUrl))) {
         auto shared = std::make_shared<const DeviceCommand>(std::move(row));
         router.add(std::string(shared->name), [shared](const Json& args) { return runDeviceCommand(*shared, args); });

@@ -81,6 +81,6 @@ std::vector<DeviceCommand> deviceCommands(OpenExternalUrl openUrl);
 CommandResult runDeviceCommand(const DeviceCommand& command, const Json& args);
 
 // Adds every row to `router`.
-void addDeviceCommands(CommandRouter& router, OpenExternalUrl openUrl);
+void registerDeviceCommands(CommandRouter& router, OpenExternalUrl openUrl);
 
 }  // namespace terravo

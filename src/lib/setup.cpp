@@ -6,7 +6,7 @@
 
 namespace terravo {
 
-void runDeviceSetup(const std::optional<std::filesystem::path>& logDir, EventSink& sink, std::ostream& out,
+void runSetup(const std::optional<std::filesystem::path>& logDir, EventSink& sink, std::ostream& out,
                     std::ostream& err) {
     namespace md = mobile_device;
     if (logDir) {

@@ -15,7 +15,7 @@ namespace terravo {
 //    unrepresentable characters as U+FFFD; it is not created here.
 // 2. Initialize, or "[Setup] Failed to initialize mobile_device: " and the library's reason.
 // 3. The event bridge with `sink` as the application handle; its line goes to `out`.
-void runDeviceSetup(const std::optional<std::filesystem::path>& logDir, EventSink& sink, std::ostream& out,
+void runSetup(const std::optional<std::filesystem::path>& logDir, EventSink& sink, std::ostream& out,
                     std::ostream& err);
 
 }  // namespace terravo

@@ -137,7 +137,7 @@ class DeviceCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         recording::reset();
-        terravo::addDeviceCommands(router, [this](const std::string& url) -> terravo::Result<void> {
+        terravo::registerDeviceCommands(router, [this](const std::string& url) -> terravo::Result<void> {
             opened.push_back(url);
             if (openerFails) return terravo::fail("Operation not supported");
             return {};

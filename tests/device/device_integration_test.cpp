@@ -24,12 +24,12 @@ TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
     unsetenv("TERRAVO_SIM_SCENARIO");
 
     std::ostringstream out, err;
-    terravo::runDeviceSetup(std::nullopt, applicationSink(), out, err);
+    terravo::runSetup(std::nullopt, applicationSink(), out, err);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
 
     terravo::CommandRouter router;
-    terravo::addDeviceCommands(router, {});
+    terravo::registerDeviceCommands(router, {});
 
     // Both default devices attach shortly after set-up.
     ASSERT_TRUE(applicationSink().waitFor([](const json& e) {
@@ -74,7 +74,7 @@ TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {
     setenv("TERRAVO_SIM_SCENARIO", "/nonexistent/scenario.json", 1);
     std::ostringstream out, err;
     ::testing::internal::CaptureStderr();
-    terravo::runDeviceSetup(std::nullopt, applicationSink(), out, err);
+    terravo::runSetup(std::nullopt, applicationSink(), out, err);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.str(),
               "[Setup] Failed to initialize mobile_device: Scenario '/nonexistent/scenario.json': cannot be read "
@@ -82,7 +82,7 @@ TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {
     EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
 
     terravo::CommandRouter router;
-    terravo::addDeviceCommands(router, {});
+    terravo::registerDeviceCommands(router, {});
     auto retry = router.dispatch("plugin_initialize", nullptr);
     ASSERT_FALSE(retry.ok());
     EXPECT_EQ(retry.error(), "Scenario '/nonexistent/scenario.json': cannot be read (No such file or directory)");

@@ -21,7 +21,7 @@ struct Lines {
 
 Lines runSetup(const std::optional<std::filesystem::path>& logDir) {
     std::ostringstream out, err;
-    terravo::runDeviceSetup(logDir, applicationSink(), out, err);
+    terravo::runSetup(logDir, applicationSink(), out, err);
     return {out.str(), err.str()};
 }
 

@@ -1,7 +1,7 @@
 // Cost of the device bridge, each figure as a ratio to a baseline measured in
 // the same run:
 // - command dispatch (decode + library call + answer) against a raw echo
-//   command through the same router;
+//   command given the same arguments, through the same router;
 // - bridge throughput (callbacks/s from 4 library threads to the sink) against
 //   4 threads emitting a ready-made payload straight to the same sink.
 // The library is the recording stand-in with recording off, so the call itself
@@ -49,7 +49,7 @@ QueueSink& sink() {
 terravo::CommandRouter& router() {
     static terravo::CommandRouter r = [] {
         terravo::CommandRouter r;
-        terravo::addDeviceCommands(r, [](const std::string&) -> terravo::Result<void> { return {}; });
+        terravo::registerDeviceCommands(r, [](const std::string&) -> terravo::Result<void> { return {}; });
         r.add("echo", [](const json& args) -> terravo::CommandResult { return args; });
         return r;
     }();
@@ -63,7 +63,6 @@ struct Request {
 
 const std::vector<Request>& requests() {
     static const std::vector<Request> r = {
-        {"echo", {{"udid", "00008110-001A2B3C4D5E6F70"}, {"latitude", 39.9}, {"longitude", 116.4}}},
         {"location_set_async", {{"udid", "00008110-001A2B3C4D5E6F70"}, {"latitude", 39.9}, {"longitude", 116.4}}},
         {"device_list", nullptr},
         {"devmode_check", {{"udid", "00008110-001A2B3C4D5E6F70"}}},
@@ -73,12 +72,22 @@ const std::vector<Request>& requests() {
     return r;
 }
 
+constexpr int kRequests = 5;
+
+// The baseline: the same arguments through the same router, answered by echoing them.
+void BM_Echo(benchmark::State& state) {
+    const Request& request = requests()[state.range(0)];
+    state.SetLabel(request.name);
+    for (auto _ : state) benchmark::DoNotOptimize(router().dispatch("echo", request.args));
+}
+BENCHMARK(BM_Echo)->DenseRange(0, kRequests - 1);
+
 void BM_Dispatch(benchmark::State& state) {
     const Request& request = requests()[state.range(0)];
     state.SetLabel(request.name);
     for (auto _ : state) benchmark::DoNotOptimize(router().dispatch(request.name, request.args));
 }
-BENCHMARK(BM_Dispatch)->DenseRange(0, 5);
+BENCHMARK(BM_Dispatch)->DenseRange(0, kRequests - 1);
 
 constexpr int kThreads = 4;
 const char* kEventText = R"({"udid":"00008110-001A2B3C4D5E6F70","latitude":39.9,"longitude":116.4})";
@@ -138,11 +147,13 @@ int main(int argc, char** argv) {
         return nullptr;
     };
     std::printf("\nRatios to the baseline of this run (1.00 = as cheap as the baseline)\n");
-    if (const auto* echo = time("BM_Dispatch/0")) {
-        for (int i = 1; i < 6; ++i)
-            if (const auto* t = time("BM_Dispatch/" + std::to_string(i)))
-                std::printf("  dispatch %-22s %6.2f x echo (%.0f ns vs %.0f ns)\n", t->label.c_str(),
-                            t->nsPerIteration / echo->nsPerIteration, t->nsPerIteration, echo->nsPerIteration);
+    for (int i = 0; i < kRequests; ++i) {
+        const auto* echo = time("BM_Echo/" + std::to_string(i));
+        const auto* t = time("BM_Dispatch/" + std::to_string(i));
+        if (echo && t)
+            std::printf("  dispatch %-22s %6.2f x echo of the same arguments (%.0f ns vs %.0f ns)\n",
+                        t->label.c_str(), t->nsPerIteration / echo->nsPerIteration, t->nsPerIteration,
+                        echo->nsPerIteration);
     }
     const auto* raw = time("BM_RawEmit");
     const auto* bridge = time("BM_BridgeCallback");
