@@ -116,7 +116,7 @@ MOBILE_DEVICE_API char* MOBILE_DEVICE_CALL CheckPairingState(const char* udid);
 MOBILE_DEVICE_API int32_t MOBILE_DEVICE_CALL RequestPairing(const char* udid);
 /* Abandons every pairing in progress. */
 MOBILE_DEVICE_API void MOBILE_DEVICE_CALL CancelPairing(void);
-/* status. Fails for a device that is not attached. */
+/* status. Fails when there is no pair record for the device. */
 MOBILE_DEVICE_API int32_t MOBILE_DEVICE_CALL DeletePairRecord(const char* udid);
 /* Number of pair records deleted. */
 MOBILE_DEVICE_API int32_t MOBILE_DEVICE_CALL ClearAllPairRecords(void);
@@ -170,7 +170,8 @@ MOBILE_DEVICE_API int32_t MOBILE_DEVICE_CALL StartWiFiDiscovery(int32_t timeoutS
 MOBILE_DEVICE_API void MOBILE_DEVICE_CALL StopWiFiDiscovery(void);
 /* flag. */
 MOBILE_DEVICE_API int32_t MOBILE_DEVICE_CALL IsWiFiDiscoveryRunning(void);
-/* text: JSON array of {"udid", "name", "address"} seen while discovery ran. */
+/* text: JSON array of {"udid", "name", "address"} of the Wi-Fi devices found
+ * while discovery runs ("[]" otherwise). */
 MOBILE_DEVICE_API char* MOBILE_DEVICE_CALL GetDiscoveredWiFiDevices(void);
 
 #ifdef __cplusplus
