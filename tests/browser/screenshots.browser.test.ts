@@ -1,0 +1,56 @@
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { expect, it } from 'vitest';
+import { openApp, openSubmenu, settingsRecord, startMainScreen, useBrowser, useContext } from './browser';
+
+// Pictures for a person to look at (build/screenshots/); the test only checks that they were taken.
+const OUT = fileURLToPath(new URL('../../build/screenshots/', import.meta.url));
+mkdirSync(OUT, { recursive: true });
+
+const browser = useBrowser();
+const context = useContext(browser);
+
+const VARIANTS = [
+  { name: 'light', language: 'en', theme: 'light' },
+  { name: 'dark', language: 'en', theme: 'dark' },
+  { name: 'ar', language: 'ar', theme: 'light' },
+] as const;
+
+async function shoot(page: Page, file: string) {
+  // Let animations and the pill's spring settle.
+  await page.waitForTimeout(700);
+  await page.screenshot({ path: OUT + file });
+  return file;
+}
+
+it.each(VARIANTS)('welcome page and main screen, $name', async ({ name, language, theme }) => {
+  const { page } = await openApp(context(), { storage: settingsRecord(language, theme) });
+  const shots = [await shoot(page, `welcome-${name}.png`)];
+  await startMainScreen(page);
+  await page.getByTestId('mode-route').click();
+  shots.push(await shoot(page, `main-${name}.png`));
+  await openSubmenu(page, 'language');
+  shots.push(await shoot(page, `menu-${name}.png`));
+  expect(shots).toHaveLength(3);
+});
+
+it('dialogs, dark', async () => {
+  const { page } = await openApp(context(), { storage: settingsRecord('en', 'dark') });
+  await page.getByTestId('titlebar-menu-btn').click();
+  await page.getByTestId('menu-about').click();
+  await shoot(page, 'about-dark.png');
+  await page.getByTestId('about-dialog-close').click();
+  await page.getByTestId('welcome-notice-link').click();
+  await shoot(page, 'notice-dark.png');
+  await page.getByTestId('notice-ok').click();
+  await page.getByTestId('welcome-checkbox').click();
+  await page.getByTestId('welcome-start').click();
+  await page.getByTestId('main-area').waitFor();
+  await page.evaluate(() => {
+    const s = (window as unknown as { __terravoStores: { simulationStore: { getState(): { update(p: object): void } } } }).__terravoStores;
+    s.simulationStore.getState().update({ isRouteSimulating: true });
+  });
+  await page.getByTestId('mode-joystick').click();
+  await shoot(page, 'confirm-dark.png');
+});
