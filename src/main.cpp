@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "lib/automation_commands.hpp"
 #include "lib/folders.hpp"
 #include "lib/host_settings.hpp"
 #include "lib/window_commands.hpp"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerWindowCommands(host->commands(), host->window());
+    if (automation) registerAutomationCommands(host->commands(), *host);
 #ifdef TERRAVO_HAS_DEVICE
     WebviewHost* h = host.get();
     registerDeviceCommands(host->commands(), [h](const std::string& url) { return h->openInBrowser(url); });

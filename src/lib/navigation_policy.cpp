@@ -18,6 +18,8 @@ NavigationDecision decideNavigation(std::string_view uri) {
     if (isAppAddress(uri)) return NavigationDecision::Allow;
     // Blank and srcdoc frames inherit the creator's origin: only the app's own script can make them.
     if (uri == "about:blank" || uri == "about:srcdoc") return NavigationDecision::Allow;
+    // Downloads of data the page made itself (GPX export) are blob: addresses of the app's origin.
+    if (uri.starts_with("blob:") && isAppAddress(uri.substr(5))) return NavigationDecision::Allow;
     return NavigationDecision::Refuse;
 }
 

@@ -17,6 +17,8 @@ TEST(NavigationPolicy, OnlyTheAppsOwnOriginLoadsInside) {
         {"terravo://localhost.evil.com/index.html", D::Refuse, D::Refuse},
         {"terravo://other/index.html", D::Refuse, D::Refuse},
         {"about:blank", D::Allow, D::Refuse},
+        {"blob:terravo://localhost/6f1c2d", D::Allow, D::Refuse},
+        {"blob:https://example.com/6f1c2d", D::Refuse, D::Refuse},
         {"https://example.com/", D::Refuse, D::OpenInBrowser},
         {"http://127.0.0.1:8080/frame.html", D::Refuse, D::OpenInBrowser},
         {"HTTPS://example.com/", D::Refuse, D::Refuse},
