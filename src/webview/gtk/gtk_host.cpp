@@ -233,6 +233,15 @@ void GtkHost::buildWebView() {
     g_signal_connect(contentManager_, "script-message-with-reply-received::terravo", G_CALLBACK(onScriptMessage),
                      this);
     webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, "terravo", nullptr);
+    if (options_.automation) {
+        // The baseline for measuring the command path: the same round trip with no table behind it.
+        g_signal_connect(contentManager_, "script-message-with-reply-received::terravo_echo",
+                         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                        gpointer) { webkit_script_message_reply_return_value(reply, value); }),
+                         nullptr);
+        webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, "terravo_echo",
+                                                                              nullptr);
+    }
     const std::string boot = bootstrapScript(options_.pageConfig);
     WebKitUserScript* script =
         webkit_user_script_new(boot.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
