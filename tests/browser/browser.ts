@@ -48,8 +48,6 @@ export interface OpenOptions extends FakeHostOptions {
   storage?: Record<string, string>;
   /** Wait for the title bar before returning (default). */
   waitForUi?: boolean;
-  /** Fake the page's timers from the start (`page.clock`); advance them with `page.clock.runFor`. */
-  clock?: boolean;
 }
 
 export const uiUrl = () => inject('uiUrl');
@@ -57,10 +55,9 @@ export const uiUrl = () => inject('uiUrl');
 /** Loads the UI in a new page of `context` with the fake host installed. */
 export async function openApp(
   context: BrowserContext,
-  { storage, waitForUi = true, clock = false, config, ...host }: OpenOptions = {},
+  { storage, waitForUi = true, config, ...host }: OpenOptions = {},
 ): Promise<AppPage> {
   const page = await context.newPage();
-  if (clock) await page.clock.install();
   const base = uiUrl();
   const foreignRequests: string[] = [];
   page.on('request', (r) => {
@@ -151,11 +148,17 @@ export function withStore(page: Page, store: string, fn: string): Promise<unknow
   );
 }
 
+/** Waits until the element's own CSS animations (a scale-in, a slide-in) have finished. */
+export async function settled(page: Page, testId: string): Promise<void> {
+  await page.getByTestId(testId).evaluate((e) => Promise.all(e.getAnimations().map((a) => a.finished)));
+}
+
 /** Opens the title-bar menu and points at a parent entry ("language" or "theme"). */
 export async function openSubmenu(page: Page, which: 'language' | 'theme'): Promise<void> {
   if ((await page.getByTestId('titlebar-menu').count()) === 0) await page.getByTestId('titlebar-menu-btn').click();
   await page.getByTestId(`menu-${which}`).hover();
   await page.getByTestId(`submenu-${which}`).waitFor();
+  await settled(page, 'titlebar-menu');
 }
 
 /** Picks an entry of a submenu the way a user does: across to it, then a click. */

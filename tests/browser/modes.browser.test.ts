@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { openApp, startMainScreen, storeState, useBrowser, useContext, withStore } from './browser';
+import { openApp, settingsRecord, startMainScreen, storeState, useBrowser, useContext, withStore } from './browser';
 
 const browser = useBrowser();
 const context = useContext(browser);
@@ -70,5 +70,48 @@ describe('mode switcher', () => {
     expect(await storeState(page, 'simulationStore', 'map.zoom')).toBe(20);
     await page.getByTestId('zoom-centre').click();
     expect(await storeState(page, 'simulationStore', 'map.center')).toEqual({ lat: 35.6, lng: 139.7 });
+  });
+});
+
+describe('main area layout', () => {
+  /** Where each placement puts a 100 × 40 panel: distances from the main area's edges. */
+  const placements = (page: import('playwright-core').Page) =>
+    page.evaluate(() => {
+      const area = document.querySelector('[data-testid="main-area"]')!;
+      const a = area.getBoundingClientRect();
+      const place = (className: string) => {
+        const el = document.createElement('div');
+        el.className = `frame-slot ${className}`;
+        el.style.cssText += 'width:100px;min-height:40px';
+        area.append(el);
+        const r = el.getBoundingClientRect();
+        el.remove();
+        return { top: r.top - a.top, left: r.left - a.left, right: a.right - r.right, bottom: a.bottom - r.bottom };
+      };
+      const rect = (testId: string) => {
+        const r = document.querySelector(`[data-testid="${testId}"]`)!.getBoundingClientRect();
+        return { top: r.top - a.top, left: r.left - a.left, right: a.right - r.right, bottom: a.bottom - r.bottom };
+      };
+      return {
+        side: place('frame-side'),
+        tall: place('frame-side frame-side--tall'),
+        bottomStart: place('frame-bottom-start'),
+        switcher: rect('mode-switcher'),
+        zoom: rect('zoom-control'),
+      };
+    });
+
+  it.each([
+    ['en', 'left', 'right'],
+    ['ar', 'right', 'left'],
+  ] as const)('%s: panels at the %s, mode switcher and zoom at the %s', async (language, start, end) => {
+    const { page } = await openApp(context(), { storage: settingsRecord(language) });
+    await startMainScreen(page);
+    const p = await placements(page);
+    expect([p.side.top, p.side[start]]).toEqual([75, 25]);
+    expect([p.tall.top, p.tall[start], p.tall.bottom]).toEqual([75, 25, 30]);
+    expect([p.bottomStart.bottom, p.bottomStart[start]]).toEqual([25, 25]);
+    expect([p.switcher.top, p.switcher[end]]).toEqual([25, 25]);
+    expect([p.zoom.bottom, p.zoom[end]]).toEqual([25, 25]);
   });
 });

@@ -39,6 +39,9 @@ describe('theme', () => {
     await page.emulateMedia({ colorScheme: 'dark' });
     expect(await facts(page)).toEqual({ theme: 'light', scheme: 'light', bar: LIGHT_BG, stored: 'light' });
     expect(await events()).toEqual([{ mode: 'dark' }, { mode: 'light' }]);
+    // No system announcement while a theme is forced.
+    await page.waitForTimeout(100);
+    expect(await events()).toHaveLength(2);
 
     // The current choice carries the mark.
     await page.getByTestId('titlebar-menu-btn').click();
@@ -57,10 +60,11 @@ describe('theme', () => {
     expect(await facts(page)).toEqual({ theme: null, scheme: '', bar: DARK_BG, stored: 'system' });
     await page.emulateMedia({ colorScheme: 'light' });
     expect((await facts(page)).bar).toBe(LIGHT_BG);
+    await expect.poll(events).toHaveLength(1);
     await page.emulateMedia({ colorScheme: 'dark' });
     expect((await facts(page)).bar).toBe(DARK_BG);
     // Views that colour themselves outside CSS hear about the system's change too.
-    expect(await events()).toEqual([{ mode: 'system' }, { mode: 'system' }]);
+    await expect.poll(events).toEqual([{ mode: 'system' }, { mode: 'system' }]);
   });
 
   it('an unknown stored theme forces neither palette', async () => {

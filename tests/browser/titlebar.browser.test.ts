@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { chooseFromSubmenu, openApp, openSubmenu, settingsRecord, storeState, useBrowser, useContext } from './browser';
+import { chooseFromSubmenu, openApp, openSubmenu, settingsRecord, settled, storeState, useBrowser, useContext } from './browser';
 
 const browser = useBrowser();
 const context = useContext(browser);
@@ -16,6 +16,7 @@ describe('title bar menu', () => {
   it('opens under its button with the seven entries in order, and closes on a press outside', async () => {
     const { page } = await openApp(context());
     await page.getByTestId('titlebar-menu-btn').click();
+    await settled(page, 'titlebar-menu');
     expect(await menuEntries(page)).toEqual(['menu-language', 'menu-theme', '—', 'menu-app-settings', '—', 'menu-check-update', 'menu-about']);
     expect(await page.getByTestId('titlebar-menu').innerText()).toMatch(/Language\s+Appearance\s+App Settings\s+Check for Updates\s+About/);
 
@@ -46,30 +47,38 @@ describe('title bar menu', () => {
   });
 
   it('a submenu closes 150 ms after the pointer leaves it, and stays when the pointer comes into it', async () => {
-    const { page: app } = await openApp(context(), { clock: true });
-    await openSubmenu(app, 'theme');
-    // From here on no page timer fires unless the test lets time pass.
-    await app.clock.pauseAt(Date.now() + 60_000);
-    const entry = await box(app, 'menu-theme');
-    const sub = await box(app, 'submenu-theme');
-    // Leave the entry towards the submenu, and into it.
-    await app.mouse.move(entry.x + 2, entry.y + entry.height / 2);
-    await app.mouse.move(sub.x + sub.width - 10, sub.y + 20);
-    await app.clock.runFor(500);
-    expect(await app.getByTestId('submenu-theme').count()).toBe(1);
-    // Out of the submenu, away from the menu.
-    await app.mouse.move(sub.x + sub.width / 2, sub.y + sub.height + 80);
-    await app.clock.runFor(149);
-    expect(await app.getByTestId('submenu-theme').count()).toBe(1);
-    await app.clock.runFor(2);
-    await expect.poll(() => app.getByTestId('submenu-theme').count()).toBe(0);
-    expect(await app.getByTestId('titlebar-menu').count()).toBe(1);
+    // The clock belongs to the whole context: this test gets one of its own.
+    const timed = await browser().newContext({ viewport: { width: 1200, height: 700 } });
+    try {
+      await timed.clock.install();
+      const { page: app } = await openApp(timed);
+      await openSubmenu(app, 'theme');
+      // From here on no page timer fires unless the test lets time pass.
+      await app.clock.pauseAt(Date.now() + 60_000);
+      const entry = await box(app, 'menu-theme');
+      const sub = await box(app, 'submenu-theme');
+      // Leave the entry towards the submenu, and into it.
+      await app.mouse.move(entry.x + 2, entry.y + entry.height / 2);
+      await app.mouse.move(sub.x + sub.width - 10, sub.y + 20);
+      await app.clock.runFor(500);
+      expect(await app.getByTestId('submenu-theme').count()).toBe(1);
+      // Out of the submenu, away from the menu.
+      await app.mouse.move(sub.x + sub.width / 2, sub.y + sub.height + 80);
+      await app.clock.runFor(149);
+      expect(await app.getByTestId('submenu-theme').count()).toBe(1);
+      await app.clock.runFor(2);
+      await expect.poll(() => app.getByTestId('submenu-theme').count()).toBe(0);
+      expect(await app.getByTestId('titlebar-menu').count()).toBe(1);
+    } finally {
+      await timed.close();
+    }
   });
 
   it('choosing a language switches the UI and closes the menu; in Arabic entries run right-to-left and the bar stays left-to-right', async () => {
     const { page } = await openApp(context());
     const ltrMenu = await (async () => {
       await page.getByTestId('titlebar-menu-btn').click();
+      await settled(page, 'titlebar-menu');
       const b = await box(page, 'titlebar-menu');
       await page.getByTestId('titlebar-menu-btn').click();
       return b;

@@ -13,6 +13,8 @@ export default defineConfig({
     maxWorkers: 1,
     fileParallelism: false,
     testTimeout: 30_000,
+    // The machine is shared; give polled expectations room.
+    expect: { poll: { timeout: 5_000 } },
     hookTimeout: 60_000,
   },
 });
