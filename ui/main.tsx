@@ -7,6 +7,7 @@ import { localisation } from './shell/i18n';
 import { settingsStore } from './shell/settings';
 import { simulationStore } from './simulation/store';
 import { deviceStore } from './devices/store';
+import './features';
 
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';

@@ -1,0 +1,3 @@
+// Each feature fills its frame slots in its own register module; importing
+// them here (before the first render) is all the start-up needs to know.
+export {};
