@@ -167,3 +167,39 @@ describe('actions', () => {
     expect(store.getState()).toMatchObject({ multipointCollapsed: true, cooldownEndTime: null, cooldownTotalSeconds: 0 });
   });
 });
+
+describe('startCooldown', () => {
+  const NOW = 1_700_000_000_000;
+  const setup = (enabled = true) => {
+    const store = createSimulationStore({ now: () => NOW, cooldownEnabled: () => enabled });
+    const listener = vi.fn();
+    store.subscribe(listener);
+    return { store, listener };
+  };
+
+  it('sets the end and the length in one notification', () => {
+    const { store, listener } = setup();
+    store.getState().startCooldown(1500);
+    expect(store.getState()).toMatchObject({ cooldownEndTime: NOW + 45_000, cooldownTotalSeconds: 45 });
+    expect(listener).toHaveBeenCalledOnce();
+  });
+
+  it.each([
+    ['cooldowns are off', false, 5000],
+    ['the jump needs none', true, 0],
+  ])('leaves a running cooldown alone when %s', (_n, enabled, meters) => {
+    const { store, listener } = setup(enabled);
+    store.setState({ cooldownEndTime: NOW + 9000, cooldownTotalSeconds: 9 });
+    listener.mockClear();
+    store.getState().startCooldown(meters);
+    expect(store.getState()).toMatchObject({ cooldownEndTime: NOW + 9000, cooldownTotalSeconds: 9 });
+    expect(listener).not.toHaveBeenCalled();
+  });
+
+  it('a new jump replaces a running cooldown', () => {
+    const { store } = setup();
+    store.setState({ cooldownEndTime: NOW + 9000, cooldownTotalSeconds: 9 });
+    store.getState().startCooldown(1_400_000);
+    expect(store.getState()).toMatchObject({ cooldownEndTime: NOW + 74_700_000, cooldownTotalSeconds: 74700 });
+  });
+});

@@ -1,5 +1,6 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
+import { cooldownSeconds } from './cooldown/cooldownSeconds';
 import type { LatLng, SimulationMode } from './types';
 
 export type MapStyleId = 'streets-v12' | 'navigation-night-v1' | 'satellite-streets-v12' | (string & {});
@@ -62,6 +63,8 @@ export interface SimulationActions {
   setRouteEndPoint(p: LatLng | null): void;
   setMultiTeleportIndex(index: number): void;
   toggleMultipointCollapsed(): void;
+  /** Starts the wait for a jump of this many metres, unless cooldowns are off or the jump needs none (a running one then stays). */
+  startCooldown(distanceMeters: number): void;
   skipCooldown(): void;
   /** One notification for several fields (the route panels flip `isRouteSimulating` with others). */
   update(patch: SimulationPatch): void;
@@ -88,6 +91,10 @@ export interface SimulationDeps {
   /** Whether the dark theme is in force when the store is created. */
   isDarkTheme?: () => boolean;
   log?: Pick<Console, 'warn'>;
+  /** The cooldown preference `enabled`, read at each start. */
+  cooldownEnabled?: () => boolean;
+  /** Wall-clock ms since the epoch. */
+  now?: () => number;
 }
 
 /** Dark when the document says so, or, with no theme attribute, when the system prefers dark. */
@@ -114,7 +121,7 @@ export function readStoredNumber(storage: Storage2 | null, key: string, fallback
 export const clampSpeed = (v: number) => Math.min(MAX_SPEED, Math.max(MIN_SPEED, v));
 
 export function createSimulationStore(deps: SimulationDeps = {}): SimulationStore {
-  const { storage = null, isDarkTheme = () => darkThemeInForce(), log = console } = deps;
+  const { storage = null, isDarkTheme = () => darkThemeInForce(), log = console, cooldownEnabled = () => true, now = Date.now } = deps;
 
   const persist = (key: string, value: number) => {
     try {
@@ -195,6 +202,12 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         setRouteEndPoint: (routeEndPoint) => set({ routeEndPoint }),
         setMultiTeleportIndex: (multiTeleportIndex) => set({ multiTeleportIndex }),
         toggleMultipointCollapsed: () => set({ multipointCollapsed: !get().multipointCollapsed }),
+        startCooldown(distanceMeters) {
+          if (!cooldownEnabled()) return;
+          const seconds = cooldownSeconds(distanceMeters);
+          if (!(seconds > 0)) return;
+          set({ cooldownEndTime: now() + seconds * 1000, cooldownTotalSeconds: seconds });
+        },
         skipCooldown: () => set({ cooldownEndTime: null, cooldownTotalSeconds: 0 }),
         update(patch) {
           const { map, ...rest } = patch;
