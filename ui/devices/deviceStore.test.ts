@@ -321,6 +321,25 @@ describe('wizard actions', () => {
     expect(store.getState()).toMatchObject({ wizardStep: 'selectDevice', selectedDevice: null, errorMessage: 'wizard.deviceNotFound', isLoading: false });
   });
 
+  it('reselecting after "wizard.deviceNotFound" drops the message', () => {
+    fresh({ devices: [unpaired], errorMessage: 'wizard.deviceNotFound' });
+    store.getState().selectDevice(unpaired);
+    store.getState().cancelPairing();
+    expect(store.getState()).toMatchObject({ wizardStep: 'selectDevice', errorMessage: null });
+  });
+
+  it('clearPairingRecords lists again only once the records are gone', async () => {
+    await store.getState().clearPairingRecords();
+    expect(cmds()).toEqual(['pairing_clear_all', 'device_list_async']);
+    expect(store.getState().isLoading).toBe(true);
+
+    fresh({ devices: [usb] });
+    host.answer('pairing_clear_all', () => Promise.reject(new Error('locked')));
+    await store.getState().clearPairingRecords();
+    expect(cmds()).toEqual(['pairing_clear_all']);
+    expect(store.getState()).toMatchObject({ devices: [usb], isLoading: false });
+  });
+
   it('disconnectDevice removes the entry at once', () => {
     fresh({ connectedDevices: [{ ...usb, isConnected: true }] });
     host.answer('device_disconnect_by_udid', () => Promise.reject(new Error('busy')));

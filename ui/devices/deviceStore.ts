@@ -87,6 +87,9 @@ export interface DeviceActions {
   closeWizard(): void;
   resetWizard(): void;
   refreshDeviceList(): void;
+  /** Deletes every pairing record on this computer, then lists again; a failure leaves the list as it was. */
+  clearPairingRecords(): Promise<void>;
+  /** Also drops a message left on the device list ("wizard.deviceNotFound"): the user has reselected. */
   selectDevice(device: DeviceRecord): void;
   selectConnectionType(device: DeviceRecord): void;
   cancelPairing(): void;
@@ -380,7 +383,16 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
           requestList();
           stopSpinnerLater();
         },
-        selectDevice: (device) => applyConnectRules(device, true, { selectedDevice: device }),
+        async clearPairingRecords() {
+          try {
+            await host.invoke('pairing_clear_all');
+          } catch (err) {
+            log.warn('[DeviceStore] pairing_clear_all failed:', errorText(err));
+            return;
+          }
+          get().refreshDeviceList();
+        },
+        selectDevice: (device) => applyConnectRules(device, true, { selectedDevice: device, errorMessage: null }),
         selectConnectionType: (device) =>
           applyConnectRules(device, false, { selectedDevice: device, availableConnections: [] }),
         cancelPairing() {
