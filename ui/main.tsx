@@ -7,6 +7,7 @@ import { localisation } from './shell/i18n';
 import { settingsStore } from './shell/settings';
 import { simulationStore } from './simulation/store';
 import { deviceStore } from './devices/store';
+import { bookmarkStore } from './map/bookmarks/store';
 import './features';
 
 import { flushSync } from 'react-dom';
@@ -31,6 +32,6 @@ showWindowAfterFirstFrame();
 // WebDriver sessions and the browser tests drive and inspect the stores directly.
 if (hostConfig().automation) {
   Object.assign(window, {
-    __terravoStores: { localisation, settingsStore, simulationStore, deviceStore, modalCounter, confirmPrompt },
+    __terravoStores: { localisation, settingsStore, simulationStore, deviceStore, bookmarkStore, modalCounter, confirmPrompt },
   });
 }

@@ -1,0 +1,84 @@
+import { useState } from 'react';
+import { useStore } from 'zustand';
+import { Bookmark, Globe, MapIcon } from '../../assets/icons';
+import { useTranslate } from '../../shell/i18n';
+import { darkThemeInForce, type SimulationStore } from '../../simulation/simulationStore';
+import { SATELLITE_MAP_STYLE, themeMapStyle } from '../mapRules';
+
+export interface MapStylePickerProps {
+  sim: SimulationStore;
+  /** The offline map has no satellite imagery. */
+  offline: boolean;
+  onOpenBookmarks(): void;
+}
+
+/** The style toggle and the bookmarks button, in a column at the map's top right. */
+export function MapStylePicker({ sim, offline, onOpenBookmarks }: MapStylePickerProps) {
+  const { t } = useTranslate();
+  const [open, setOpen] = useState(false);
+  const satellite = useStore(sim, (s) => s.map.style === SATELLITE_MAP_STYLE);
+  const choose = (style: string) => {
+    sim.getState().setMapStyle(style);
+    setOpen(false);
+  };
+  return (
+    <div className="map-controls" data-testid="map-controls">
+      <div className="map-controls__row">
+        {open && (
+          <div className="map-style-picker floating-panel" data-testid="map-style-picker">
+            <button
+              type="button"
+              className={`map-style-option${satellite ? '' : ' map-style-option--active'}`}
+              data-testid="map-style-standard"
+              aria-pressed={!satellite}
+              onClick={() => choose(themeMapStyle(darkThemeInForce()))}
+            >
+              <span className="map-style-option__preview map-style-option__preview--standard">
+                <MapIcon size={22} />
+              </span>
+              <span className="map-style-option__label">{t('map.style.normal')}</span>
+            </button>
+            <button
+              type="button"
+              className={`map-style-option${satellite ? ' map-style-option--active' : ''}`}
+              data-testid="map-style-satellite"
+              aria-pressed={satellite}
+              disabled={offline}
+              onClick={() => choose(SATELLITE_MAP_STYLE)}
+            >
+              <span className="map-style-option__preview map-style-option__preview--satellite">
+                <Globe size={22} />
+              </span>
+              <span className="map-style-option__label">{t('map.style.satellite')}</span>
+            </button>
+          </div>
+        )}
+        <span className="map-tip-anchor">
+          <button
+            type="button"
+            className={`map-control-btn floating-panel${open ? ' map-control-btn--active' : ''}`}
+            data-testid="map-style-toggle"
+            aria-label={t('map.style.title')}
+            aria-expanded={open}
+            onClick={() => setOpen((o) => !o)}
+          >
+            <MapIcon size={16} />
+          </button>
+          {!open && <span className="map-tip" role="tooltip">{t('map.style.title')}</span>}
+        </span>
+      </div>
+      <span className="map-tip-anchor">
+        <button
+          type="button"
+          className="map-control-btn floating-panel"
+          data-testid="map-bookmarks-btn"
+          aria-label={t('bookmark.title')}
+          onClick={onOpenBookmarks}
+        >
+          <Bookmark size={16} />
+        </button>
+        <span className="map-tip" role="tooltip">{t('bookmark.title')}</span>
+      </span>
+    </div>
+  );
+}
