@@ -5,8 +5,8 @@ import { DEVICE_EVENT, DeviceEventType as E } from './deviceStore';
 
 let host: FakeHost;
 let flow: DevModeFlow;
-let cancelPairing: ReturnType<typeof vi.fn>;
-let confirm: ReturnType<typeof vi.fn>;
+let cancelPairing: ReturnType<typeof vi.fn<() => void>>;
+let confirm: ReturnType<typeof vi.fn<() => void>>;
 let notify: () => void;
 /** Successive answers of "devmode_check"; the last one repeats. */
 let checks: Array<number | Error>;
@@ -26,8 +26,8 @@ beforeEach(() => {
     if (next instanceof Error) throw next;
     return next;
   });
-  cancelPairing = vi.fn();
-  confirm = vi.fn();
+  cancelPairing = vi.fn<() => void>();
+  confirm = vi.fn<() => void>();
   flow = createDeveloperModeFlow({
     host,
     udid: () => 'U1',

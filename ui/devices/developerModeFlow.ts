@@ -223,3 +223,12 @@ export function createDeveloperModeFlow({
   });
   return store;
 }
+
+/** The pairing-success check: anything but 0 counts as on; 0 or a failed check as off. */
+export async function isDeveloperModeOn(host: Pick<HostAdapter, 'invoke'>, udid: string): Promise<boolean> {
+  try {
+    return (await host.invoke('devmode_check', { udid })) !== 0;
+  } catch {
+    return false;
+  }
+}

@@ -1,14 +1,15 @@
 import { useStore } from 'zustand';
-import { getHost } from '../host';
+import { getHost, type HostAdapter } from '../host';
 import { createDeviceStore, type DeviceState } from './deviceStore';
 
-/** The app-wide device store. Host calls go through the adapter in use at call time, so tests may swap it. */
-export const deviceStore = createDeviceStore({
-  host: {
-    invoke: (cmd, args) => getHost().invoke(cmd, args),
-    listen: (name, handler) => getHost().listen(name, handler),
-  },
-});
+/** Host calls go through the adapter in use at call time, so tests may swap it. */
+export const deviceHost: Pick<HostAdapter, 'invoke' | 'listen'> = {
+  invoke: (cmd, args) => getHost().invoke(cmd, args),
+  listen: (name, handler) => getHost().listen(name, handler),
+};
+
+/** The app-wide device store. */
+export const deviceStore = createDeviceStore({ host: deviceHost });
 
 export function useDevices<T>(selector: (s: DeviceState) => T): T {
   return useStore(deviceStore, selector);

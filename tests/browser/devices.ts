@@ -1,0 +1,71 @@
+import type { Page } from 'playwright-core';
+import type { FakeHost } from './fakeHost';
+
+// Device records as the Device library reports them (one per device and connection type).
+export const IPHONE = { udid: 'A1', name: 'Ann’s iPhone', productType: 'iPhone15,2', productVersion: '17.4', platform: 'ios', isPaired: true, developerModeEnabled: true };
+export const IPHONE_USB = { ...IPHONE, connectionType: 'USB' };
+export const IPHONE_WIFI = { ...IPHONE, connectionType: 'WiFi' };
+export const IPAD = { udid: 'B2', name: 'Work iPad', productType: 'iPad13,4', productVersion: '16.6', platform: 'ios', connectionType: 'USB', isPaired: false, developerModeEnabled: false };
+export const DEVMODE_OFF = { udid: 'C3', name: 'Old iPhone', productType: 'iPhone12,1', productVersion: '17.1', platform: 'ios', connectionType: 'USB', isPaired: true, developerModeEnabled: false };
+export const PIXEL = { udid: 'D4', name: 'Pixel 8', productType: 'Pixel 8', productVersion: '14', platform: 'android', deviceType: 'Android Device', connectionType: 'ADB', isPaired: true, developerModeEnabled: true };
+
+export const E = {
+  Attached: 0,
+  Detached: 1,
+  Paired: 2,
+  PairingStarted: 4,
+  PairingFailed: 5,
+  NeedsUnlock: 6,
+  ListUpdated: 7,
+  WaitingTrust: 8,
+  DevModeFailed: 9,
+  ConnectStarted: 20,
+  ConnectSuccess: 21,
+  ConnectFailed: 22,
+  Disconnected: 23,
+  DiskImageChecking: 80,
+  DiskImageDownloading: 81,
+  DiskImageMounting: 82,
+  DiskImageReady: 83,
+} as const;
+
+/** Pushes one device event the way the host's event bridge does. */
+export function deviceEvent(host: FakeHost, eventType: number, data: unknown = {}): Promise<void> {
+  return host.emit('mobile_device:event', { eventType, eventName: `event-${eventType}`, data });
+}
+
+/** Opens the device panel and presses "Connect"; the wizard asks for a list, answered with `devices`. */
+export async function openWizard(page: Page, host: FakeHost, devices: unknown[] = [IPHONE_USB]): Promise<void> {
+  const before = (await host.calls('device_list_async')).length;
+  if ((await page.getByTestId('device-panel').getAttribute('data-expanded')) !== 'true') await page.getByTestId('device-panel').click();
+  await page.getByTestId('device-panel-connect').click();
+  await page.getByTestId('connection-wizard').waitFor();
+  await host.waitForCall('device_list_async', before + 1);
+  await deviceEvent(host, E.ListUpdated, devices);
+}
+
+/** Reads the app-wide device store. */
+export function deviceState<T = unknown>(page: Page, pick: string): Promise<T> {
+  return page.evaluate((p) => {
+    const store = (window as unknown as { __terravoStores: { deviceStore: { getState(): Record<string, unknown> } } }).__terravoStores.deviceStore;
+    return p.split('.').reduce<unknown>((v, k) => (v as Record<string, unknown>)?.[k], store.getState());
+  }, pick) as Promise<T>;
+}
+
+/** Sets fields of the app-wide device store directly (for pictures of states a test does not walk to). */
+export function setDeviceState(page: Page, patch: Record<string, unknown>): Promise<void> {
+  return page.evaluate((p) => {
+    (window as unknown as { __terravoStores: { deviceStore: { setState(p: object): void } } }).__terravoStores.deviceStore.setState(p);
+  }, patch);
+}
+
+/** Calls a store action by name with JSON arguments. */
+export function deviceAction(page: Page, action: string, ...args: unknown[]): Promise<void> {
+  return page.evaluate(
+    ([a, rest]) => {
+      const store = (window as unknown as { __terravoStores: { deviceStore: { getState(): Record<string, (...x: unknown[]) => unknown> } } }).__terravoStores.deviceStore;
+      void store.getState()[a as string](...(rest as unknown[]));
+    },
+    [action, args] as const,
+  );
+}
