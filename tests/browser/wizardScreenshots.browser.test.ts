@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { expect, it } from 'vitest';
 import { openApp, settingsRecord, startMainScreen, useBrowser, VIEWPORT } from './browser';
-import { DEVMODE_OFF, deviceEvent, E, IPAD, IPHONE_USB, IPHONE_WIFI, openWizard, PIXEL, setDeviceState } from './devices';
+import { DEVMODE_OFF, deviceEvent, E, IPAD, IPHONE_USB, IPHONE_WIFI, PIXEL, setDeviceState } from './devices';
 
 // Pictures of every wizard step and the device panel for a person to look at (build/screenshots/wizard/).
 const OUT = fileURLToPath(new URL('../../build/screenshots/wizard/', import.meta.url));
