@@ -2,13 +2,14 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { offlineMapAssets } from '../tools/offline-map/vite-plugin.mjs';
 
 const uiRoot = fileURLToPath(new URL('.', import.meta.url));
 
 export default defineConfig({
   root: uiRoot,
   base: './',
-  plugins: [react()],
+  plugins: [react(), offlineMapAssets()],
   build: {
     outDir: fileURLToPath(new URL('../build/ui-dist', import.meta.url)),
     emptyOutDir: true,
