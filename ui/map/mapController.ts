@@ -75,6 +75,8 @@ export interface MapControllerDeps {
 
 export interface MapController {
   view: StoreApi<MapViewState>;
+  /** The live map, for automation and tests. */
+  renderer(): MapRenderer | null;
   destroy(): void;
 }
 
@@ -124,11 +126,12 @@ export function createMapController(deps: MapControllerDeps): MapController {
 
   // ---- camera
 
-  const moveCamera = (s: SimulationState) => {
+  /** Only the field that changed is compared: a camera moved by a search flight keeps its place on a zoom change. */
+  const moveCamera = (s: SimulationState, prev: SimulationState) => {
     if (!r) return;
     const mapCenter = r.getCenter();
-    const center = centerNeedsEase(s.map.center, mapCenter) ? s.map.center : undefined;
-    const zoom = zoomNeedsEase(s.map.zoom, r.getZoom()) ? s.map.zoom : undefined;
+    const center = s.map.center !== prev.map.center && centerNeedsEase(s.map.center, mapCenter) ? s.map.center : undefined;
+    const zoom = s.map.zoom !== prev.map.zoom && zoomNeedsEase(s.map.zoom, r.getZoom()) ? s.map.zoom : undefined;
     if (!center && zoom === undefined) return;
     programmatic = true;
     r.easeTo({ center, zoom, duration: center ? centerEaseDuration(mapCenter, center) : 200 });
@@ -349,7 +352,6 @@ export function createMapController(deps: MapControllerDeps): MapController {
     syncTarget(s);
     rebuildWayPoints(s, true);
     syncRoute(s);
-    moveCamera(s);
   };
 
   // ---- store
@@ -360,7 +362,7 @@ export function createMapController(deps: MapControllerDeps): MapController {
       return;
     }
     if (!r) return;
-    if (s.map.center !== prev.map.center || s.map.zoom !== prev.map.zoom) moveCamera(s);
+    moveCamera(s, prev);
     if (s.map.style !== prev.map.style) r.setStyle(s.map.style);
     if (s.map.simulatedMarker !== prev.map.simulatedMarker || s.joystickHeading !== prev.joystickHeading)
       syncSimMarker(s, s.joystickHeading !== prev.joystickHeading);
@@ -486,6 +488,7 @@ export function createMapController(deps: MapControllerDeps): MapController {
 
   return {
     view,
+    renderer: () => r,
     destroy() {
       if (destroyed) return;
       destroyed = true;

@@ -28,6 +28,7 @@ export interface GlMap {
   removeSource(id: string): unknown;
   getStyle(): { layers?: { id: string; type: string; layout?: Record<string, unknown> }[] } | undefined;
   setLayoutProperty(layer: string, name: string, value: unknown): unknown;
+  getLayoutProperty(layer: string, name: string): unknown;
   remove(): void;
 }
 
@@ -98,6 +99,8 @@ export function wrapGlMap(kind: RendererKind, map: GlMap, Marker: GlMarkerClass,
     textLayers: () =>
       (map.getStyle()?.layers ?? []).filter((l) => l.type === 'symbol' && l.layout?.['text-field'] !== undefined).map((l) => l.id),
     setLayoutProperty: (layer, name, value) => void map.setLayoutProperty(layer, name, value),
+    getLayoutProperty: (layer, name) => map.getLayoutProperty(layer, name),
+    hasLayer: (id) => map.getLayer(id) !== undefined,
     remove: () => map.remove(),
   };
 }

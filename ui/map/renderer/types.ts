@@ -52,6 +52,8 @@ export interface MapRenderer {
   /** Ids of symbol layers whose layout has a "text-field". */
   textLayers(): string[];
   setLayoutProperty(layerId: string, name: string, value: unknown): void;
+  getLayoutProperty(layerId: string, name: string): unknown;
+  hasLayer(id: string): boolean;
   remove(): void;
 }
 

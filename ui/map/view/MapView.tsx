@@ -44,6 +44,8 @@ export function MapView({ sim = simulationStore, push = positionPush, services =
       language,
     });
     setController(c);
+    // WebDriver sessions and the browser tests look at the map's layers through this.
+    if (hostConfig().automation) Object.assign(window, { __terravoMap: c });
     return () => c.destroy();
   }, [sim, push, services]);
 
