@@ -2,7 +2,7 @@
 // WebKitWebDriver per launch (the app inherits the driver's environment),
 // isolated HOME/XDG folders per test.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -46,6 +46,9 @@ export async function startDisplay() {
   const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', '1400x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
   await waitFor(() => existsSync(`/tmp/.X11-unix/X${n}`), 10000, 'Xvfb');
   const wm = spawn('openbox', [], { stdio: 'ignore', env: { ...process.env, DISPLAY: `:${n}` } });
+  // Neither keeps the test process alive; both go when it exits.
+  xvfb.unref();
+  wm.unref();
   display = {
     name: `:${n}`,
     stop() {
@@ -147,13 +150,25 @@ export async function launch({ home = makeProfile(), env = {} } = {}) {
         .map((l) => JSON.parse(l));
     },
     waitFor,
-    async quit() {
-      try {
-        await driver.quit();
-      } catch {
-        /* the app may be gone already */
+    /** What the app and the driver wrote to their error streams (the host traces command names there). */
+    hostLog: () => driverLog.join(''),
+    /** True while a process of this profile's app runs. */
+    isRunning() {
+      for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+        try {
+          const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+          if (!cmd.startsWith(APP_BIN)) continue;
+          if (readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`)) return true;
+        } catch {
+          /* gone meanwhile */
+        }
       }
-      wd.kill();
+      return false;
+    },
+    async quit() {
+      // A session whose app is gone can leave the driver waiting: give it a few seconds.
+      await Promise.race([driver.quit().catch(() => {}), sleep(5000)]);
+      wd.kill('SIGKILL');
       await new Promise((r) => (wd.exitCode !== null ? r() : wd.once('exit', r)));
     },
   };

@@ -14,6 +14,8 @@ describe('web-view host', () => {
     const visible = await app.waitFor(async () => (await app.invoke('plugin:window|is_visible', { label: 'main' })).ok, 5000, 'shown window');
     assert.equal(visible, true);
     assert.equal(await app.eval('return location.origin'), 'terravo://localhost');
+    // Style sheets are refused in strict mode unless served as text/css.
+    assert.equal(await app.eval('return [...document.styleSheets].some((s) => s.href && s.cssRules.length > 0)'), true);
     await app.screenshot('build/screenshots/e2e-host-loaded.png');
   });
 

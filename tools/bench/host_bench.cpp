@@ -3,7 +3,10 @@
 // is measured by the end-to-end harness (tests/e2e/bench.mjs).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "lib/command_router.hpp"
 #include "lib/event_queue.hpp"
@@ -47,9 +50,33 @@ static void QueuedEventBatch(benchmark::State& state) {
 }
 BENCHMARK(QueuedEventBatch);
 
+// Prints each measured path as a ratio to its raw baseline from the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) perIteration_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("RouterEcho", "RawEcho", "command dispatch through the table vs raw echo");
+        ratio("QueuedEventBatch", "RawEventCopy", "queued, batched event vs plain serialisation");
+        if (auto it = perIteration_.find("QueuedEventBatch"); it != perIteration_.end())
+            std::printf("host-side event path: %.0f events/s\n", 1e9 / it->second);
+    }
+
+private:
+    void ratio(const std::string& a, const std::string& b, const char* what) {
+        if (!perIteration_.count(a) || !perIteration_.count(b)) return;
+        std::printf("%s: %.2fx\n", what, perIteration_[a] / perIteration_[b]);
+    }
+    std::map<std::string, double> perIteration_;
+};
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -451,13 +451,16 @@ void GtkHost::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response, mimeTypeFor(file));
+    const std::string contentType = mimeTypeFor(file);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // The header list replaces whatever the response had, so the type goes in it too.
+    soup_message_headers_append(headers, "Content-Type", contentType.c_str());
     auto* host = static_cast<GtkHost*>(self);
     if (!host->options_.contentSecurityPolicy.empty())
         soup_message_headers_append(headers, "Content-Security-Policy", host->options_.contentSecurityPolicy.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+    webkit_uri_scheme_response_set_content_type(response, contentType.substr(0, contentType.find(';')).c_str());
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
@@ -485,6 +488,8 @@ void GtkHost::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKit
     }
     const std::string cmd = request["cmd"].get<std::string>();
     const Json args = request.contains("args") ? request["args"] : Json::object();
+    // Under automation the tests read which commands arrived (names only, never arguments).
+    if (host->options_.automation) std::cerr << "[Host] command " << cmd << std::endl;
     CommandResult result = host->router_.dispatch(cmd, args);
     if (!result) {
         webkit_script_message_reply_return_error_message(reply, result.error().c_str());
