@@ -15,7 +15,7 @@ export function CooldownWarnDialog({ gate }: { gate: WarningGate }) {
   const { confirm, cancel, setSuppress } = gate.getState();
   return createPortal(
     <div className="cooldown-warn-overlay" data-testid="cooldown-warn-overlay">
-      <div className="cooldown-warn-dialog" role="alertdialog" aria-modal="true" data-testid={`cooldown-warn-${dialog}`}>
+      <div className="cooldown-warn-dialog" role="alertdialog" aria-modal="true" data-testid={`cooldown-warn-dialog-${dialog}`}>
         <div className="cooldown-warn-dialog__body">
           {t(dialog === 'continue' ? 'cooldown.dialog.message' : 'cooldown.gameWarningMessage')}
         </div>

@@ -3,7 +3,7 @@ import { useStore } from 'zustand';
 import { Bookmark, BookmarkCheck, Check, CircleHelp, Copy, X } from '../../assets/icons';
 import { Switch } from '../../shell/dialogs/Switch';
 import { Tooltip } from '../../shell/dialogs/Tooltip';
-import { translate, useTranslate } from '../../shell/i18n';
+import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
 import { settingsStore } from '../../shell/settings/store';
 import { cooldownSeconds } from '../cooldown/cooldownSeconds';
@@ -46,7 +46,7 @@ export function TeleportPanel({
   geocoder = teleportServices.geocoder,
   toggleBookmark = teleportServices.toggleBookmark,
 }: TeleportPanelProps) {
-  const { t } = useTranslate();
+  const { t, language } = useTranslate();
   const [card] = useState(() =>
     createTeleportCard(target, {
       sim,
@@ -72,7 +72,8 @@ export function TeleportPanel({
     address.status === 'found' ? address.text : t(address.status === 'loading' ? 'teleport.addressLoading' : 'teleport.addressUnknown');
 
   return (
-    <div className="teleport-card" data-testid="teleport-card" {...SHIELD}>
+    // The map keeps its own box left-to-right; the card follows the document's language.
+    <div className="teleport-card" data-testid="teleport-card" dir={isRtl(language) ? 'rtl' : 'ltr'} {...SHIELD}>
       <button type="button" className="teleport-card__close" aria-label="Close" data-testid="teleport-close" onClick={actions.close}>
         <X size={14} />
       </button>
@@ -113,8 +114,11 @@ export function TeleportPanel({
       <div className="teleport-card__row">
         <span className="teleport-card__label">{t('teleport.address')}</span>
         <span className="teleport-card__value teleport-card__address tip-anchor" data-testid="teleport-address" data-status={address.status}>
-          <span className="teleport-card__ellipsis">{addressText}</span>
-          <span className="tip teleport-card__tip" role="tooltip">
+          {/* Addresses come in the service's language, whatever the UI's direction. */}
+          <span className="teleport-card__ellipsis" dir="auto">
+            {addressText}
+          </span>
+          <span className="tip teleport-card__tip" role="tooltip" dir="auto">
             {addressText}
           </span>
         </span>
