@@ -27,12 +27,15 @@ class FakeMap implements MapRenderer {
   fire(name: string, arg?: unknown) {
     for (const h of this.handlers[name] ?? []) h(arg);
   }
-  private on = (name: string) => (fn: (p?: never) => void) => void (this.handlers[name] ??= []).push(fn as (p?: unknown) => void);
-  onLoad = this.on('load');
-  onStyleLoad = this.on('style.load');
-  onMoveEnd = this.on('moveend');
-  onClick = this.on('click');
-  onDoubleClick = this.on('dblclick');
+  private on =
+    <T,>(name: string) =>
+    (fn: (p: T) => void): void =>
+      void (this.handlers[name] ??= []).push(fn as (p?: unknown) => void);
+  onLoad = this.on<void>('load');
+  onStyleLoad = this.on<void>('style.load');
+  onMoveEnd = this.on<void>('moveend');
+  onClick = this.on<LatLng>('click');
+  onDoubleClick = this.on<void>('dblclick');
   getCenter = () => this.center;
   getZoom = () => this.zoom;
   easeTo = (m: CameraMove) => this.move('ease', m);

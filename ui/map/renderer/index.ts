@@ -1,5 +1,5 @@
 import { isDarkStyle } from '../mapRules';
-import { fallbackOfflineStyle, loadOfflineModule, type OfflineTheme } from '../offlineMap';
+import { loadOfflineModule, type OfflineTheme } from '../offlineMap';
 import type { MapRenderer, RendererKind, RendererOptions } from './types';
 
 export * from './types';
@@ -19,7 +19,6 @@ export async function createRenderer(kind: RendererKind, opts: RendererOptions):
     const { createMapboxRenderer } = await import('./mapbox');
     return createMapboxRenderer(opts);
   }
-  const [{ createMaplibreRenderer }, offline] = await Promise.all([import('./maplibre'), loadOfflineModule()]);
-  const styleOf = offline ? offline.offlineStyle : fallbackOfflineStyle;
-  return createMaplibreRenderer(opts, (id) => styleOf(offlineThemeFor(id)));
+  const [{ createMaplibreRenderer }, { offlineStyle }] = await Promise.all([import('./maplibre'), loadOfflineModule()]);
+  return createMaplibreRenderer(opts, (id) => offlineStyle(offlineThemeFor(id)));
 }

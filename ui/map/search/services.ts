@@ -1,13 +1,8 @@
 import { hostConfig } from '../../host';
 import { localisation } from '../../shell/i18n';
-import { loadOfflineModule } from '../offlineMap';
+import { offlineLocalPlaces } from '../offlineMap';
 import { mapServices } from '../services';
-import { createGeocoder, type Geocoder, type LocalPlaces } from './geocoding';
-
-const localPlaces = async (): Promise<LocalPlaces | null> => {
-  const offline = await loadOfflineModule();
-  return offline?.places ?? null;
-};
+import { createGeocoder, type Geocoder } from './geocoding';
 
 /** The one geocoder of the UI: Mapbox with a usable token, the bundled place list otherwise. */
 export const reverseGeocoder: Geocoder = createGeocoder({
@@ -15,5 +10,5 @@ export const reverseGeocoder: Geocoder = createGeocoder({
   config: hostConfig,
   language: () => localisation.language(),
   offline: () => mapServices.getState().offline,
-  local: localPlaces,
+  local: () => offlineLocalPlaces(() => localisation.language()),
 });
