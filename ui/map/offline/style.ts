@@ -1,4 +1,4 @@
-import type { ExpressionSpecification, LayerSpecification, StyleSpecification } from '@maplibre/maplibre-gl-style-spec';
+import type { ExpressionSpecification, LayerSpecification, StyleSpecification, SymbolLayerSpecification } from '@maplibre/maplibre-gl-style-spec';
 import { offlineAssetUrl } from './offlinePlaces';
 
 export type OfflineTheme = 'light' | 'dark';
@@ -35,7 +35,7 @@ const PALETTES: Record<OfflineTheme, Palette> = {
   dark: {
     water: '#0c1a2b',
     land: '#1f2a3a',
-    river: '#1a3551',
+    river: '#27496d',
     border: '#5f6f8c',
     borderCase: '#1f2a3a',
     placeText: '#c9d2e0',
@@ -55,6 +55,8 @@ const ITALIC = ['Noto Sans Italic'];
 /** The label text until the map view switches it to the UI language. */
 const LABEL_TEXT: ExpressionSpecification = ['coalesce', ['get', 'name_en'], ['get', 'name']];
 const SHOWN_FROM_ZOOM: ExpressionSpecification = ['<=', ['get', 'z'], ['zoom']];
+// Large places get a dot up to this zoom.
+const DOTS_UNTIL = 7;
 
 const NATURAL_EARTH = 'Made with Natural Earth';
 const GEONAMES = 'Places: GeoNames (CC BY 4.0)';
@@ -72,6 +74,20 @@ function source(file: string, attribution: string) {
  */
 export function offlineStyle(theme: OfflineTheme): StyleSpecification {
   const c = PALETTES[theme];
+  const placeLabelLayout = {
+    'text-field': LABEL_TEXT,
+    'text-font': ['case', ['has', 'capital'], ['literal', BOLD], ['literal', REGULAR]],
+    // Bigger places first when labels collide.
+    'symbol-sort-key': ['get', 'z'],
+    'text-size': ['interpolate', ['linear'], ['zoom'], 2, ['-', 14, ['get', 'z']], 6, ['-', 17, ['*', 0.6, ['get', 'z']]], 10, ['-', 21, ['*', 0.6, ['get', 'z']]]],
+    'text-max-width': 8,
+    'text-padding': 3,
+  } satisfies SymbolLayerSpecification['layout'];
+  const placeLabelPaint = {
+    'text-color': ['case', ['has', 'capital'], c.capitalText, c.placeText],
+    'text-halo-color': c.placeHalo,
+    'text-halo-width': 1.4,
+  } satisfies SymbolLayerSpecification['paint'];
   const layers: LayerSpecification[] = [
     { id: 'water', type: 'background', paint: { 'background-color': c.water } },
     { id: 'land', type: 'fill', source: 'land', paint: { 'fill-color': c.land, 'fill-antialias': true } },
@@ -119,8 +135,8 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'place-dots',
       type: 'circle',
       source: 'place-labels',
-      maxzoom: 7,
-      filter: ['all', SHOWN_FROM_ZOOM, ['any', ['has', 'capital'], ['<=', ['get', 'z'], 4]]],
+      maxzoom: DOTS_UNTIL,
+      filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
       paint: {
         'circle-radius': ['case', ['has', 'capital'], 3, 2.5],
         'circle-color': c.dot,
@@ -128,39 +144,28 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
         'circle-stroke-width': 1,
       },
     },
+    // Names of dotted places sit beside the dot, the others on the place itself.
+    {
+      id: 'place-labels-dotted',
+      type: 'symbol',
+      source: 'place-labels',
+      maxzoom: DOTS_UNTIL,
+      filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
+      layout: {
+        ...placeLabelLayout,
+        'text-variable-anchor': ['left', 'right', 'top', 'bottom'],
+        'text-radial-offset': 0.5,
+        'text-justify': 'auto',
+      },
+      paint: placeLabelPaint,
+    },
     {
       id: 'place-labels',
       type: 'symbol',
       source: 'place-labels',
-      filter: SHOWN_FROM_ZOOM,
-      layout: {
-        'text-field': LABEL_TEXT,
-        'text-font': ['case', ['has', 'capital'], ['literal', BOLD], ['literal', REGULAR]],
-        // Bigger places first when labels collide.
-        'symbol-sort-key': ['get', 'z'],
-        'text-size': [
-          'interpolate',
-          ['linear'],
-          ['zoom'],
-          2,
-          ['-', 14, ['get', 'z']],
-          6,
-          ['-', 17, ['*', 0.6, ['get', 'z']]],
-          10,
-          ['-', 21, ['*', 0.6, ['get', 'z']]],
-        ],
-        // Beside the dot while dots show, on the place itself after.
-        'text-variable-anchor': ['step', ['zoom'], ['literal', ['left', 'right', 'top', 'bottom']], 7, ['literal', ['center']]],
-        'text-radial-offset': ['step', ['zoom'], 0.5, 7, 0],
-        'text-justify': 'auto',
-        'text-max-width': 8,
-        'text-padding': 3,
-      },
-      paint: {
-        'text-color': ['case', ['has', 'capital'], c.capitalText, c.placeText],
-        'text-halo-color': c.placeHalo,
-        'text-halo-width': 1.4,
-      },
+      filter: ['all', ['any', ['!', ['has', 'dot']], ['>=', ['zoom'], DOTS_UNTIL]], SHOWN_FROM_ZOOM],
+      layout: placeLabelLayout,
+      paint: placeLabelPaint,
     },
     {
       id: 'country-labels',
