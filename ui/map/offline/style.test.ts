@@ -54,7 +54,7 @@ describe('offline styles', () => {
 
   it('follows the theme: dark water and land in the dark style, light ones in the light style', () => {
     const colour = (theme: 'light' | 'dark', id: string, property: string) => {
-      const layer = offlineStyle(theme).layers.find((l) => l.id === id) as { paint: Record<string, string> };
+      const layer = offlineStyle(theme).layers.find((l) => l.id === id) as unknown as { paint: Record<string, string> };
       return parseInt(layer.paint[property].slice(1), 16);
     };
     const brightness = (rgb: number) => ((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255);
