@@ -38,7 +38,7 @@ export function CooldownPill({ sim = simulationStore, settings = settingsStore }
           style={{ width: `${fillFraction(remaining, total) * 100}%` }}
         />
         <Timer size={14} className="cooldown-pill__icon" aria-hidden />
-        <span className="cooldown-pill__text mono" data-testid="cooldown-pill-text">
+        <span className="cooldown-pill__text" data-testid="cooldown-pill-text" dir="auto">
           {t('cooldown.remaining', { time: formatClock(remaining) })}
         </span>
         <Tooltip label={t('cooldown.skip')} hidden={dropdownOpen}>
@@ -73,7 +73,7 @@ function SkipDropdown({ pill, anchor }: { pill: PillStore; anchor: HTMLElement |
         data-testid="cooldown-dropdown"
         style={rect ? { top: rect.bottom + 8, left: rect.left + rect.width / 2 } : undefined}
       >
-        <div className="cooldown-dropdown__message">{t('cooldown.dialog.message')}</div>
+        <div className="cooldown-dropdown__message" dir="auto">{t('cooldown.dialog.message')}</div>
         <label className="cooldown-check">
           <input
             type="checkbox"
@@ -81,7 +81,7 @@ function SkipDropdown({ pill, anchor }: { pill: PillStore; anchor: HTMLElement |
             data-testid="cooldown-dropdown-suppress"
             onChange={(e) => setSuppress(e.target.checked)}
           />
-          <span>{t('cooldown.dialog.suppress')}</span>
+          <span dir="auto">{t('cooldown.dialog.suppress')}</span>
         </label>
         <div className="cooldown-dropdown__actions">
           <button type="button" className="cooldown-warn-dialog__btn--cancel" data-testid="cooldown-dropdown-cancel" onClick={cancelSkip}>

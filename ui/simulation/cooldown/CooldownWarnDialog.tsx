@@ -16,7 +16,7 @@ export function CooldownWarnDialog({ gate }: { gate: WarningGate }) {
   return createPortal(
     <div className="cooldown-warn-overlay" data-testid="cooldown-warn-overlay">
       <div className="cooldown-warn-dialog" role="alertdialog" aria-modal="true" data-testid={`cooldown-warn-dialog-${dialog}`}>
-        <div className="cooldown-warn-dialog__body">
+        <div className="cooldown-warn-dialog__body" dir="auto">
           {t(dialog === 'continue' ? 'cooldown.dialog.message' : 'cooldown.gameWarningMessage')}
         </div>
         <label className="cooldown-check">
@@ -26,7 +26,7 @@ export function CooldownWarnDialog({ gate }: { gate: WarningGate }) {
             data-testid="cooldown-warn-suppress"
             onChange={(e) => setSuppress(e.target.checked)}
           />
-          <span>{t('cooldown.dialog.suppress')}</span>
+          <span dir="auto">{t('cooldown.dialog.suppress')}</span>
         </label>
         <div className="cooldown-warn-dialog__actions">
           <button type="button" className="cooldown-warn-dialog__btn--cancel" data-testid="cooldown-warn-cancel" onClick={cancel}>
