@@ -1,4 +1,6 @@
-import type { Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { openApp, startMainScreen, VIEWPORT, type OpenOptions } from './browser';
 import type { FakeHost } from './fakeHost';
 
 // Device records as the Device library reports them (one per device and connection type).
@@ -68,4 +70,44 @@ export function deviceAction(page: Page, action: string, ...args: unknown[]): Pr
     },
     [action, args] as const,
   );
+}
+
+/**
+ * One context for a test file whose pages run on a fake clock. `mainScreen`
+ * opens the main screen and stops the clock: from then on no page timer fires
+ * unless the test lets time pass (`page.clock.runFor`); CSS animations still
+ * run. After each test the clock runs again, so the next page starts up
+ * normally, and the pages are closed.
+ */
+export function useTimedContext(getBrowser: () => { newContext(o?: object): Promise<BrowserContext> }) {
+  let context: BrowserContext | undefined;
+  let pauses = 0;
+  beforeAll(async () => {
+    context = await getBrowser().newContext({ viewport: VIEWPORT });
+    await context.clock.install();
+  });
+  afterEach(async () => {
+    await context?.clock.resume();
+    await Promise.all(context?.pages().map((p) => p.close()) ?? []);
+  });
+  afterAll(async () => {
+    await context?.close();
+  });
+  return async function mainScreen(options: OpenOptions = {}): Promise<{ page: Page; host: FakeHost }> {
+    const { page, host } = await openApp(context!, options);
+    await startMainScreen(page);
+    // Each pause lies well beyond wherever the earlier tests moved the clock.
+    await page.clock.pauseAt(Date.now() + 86_400_000 * ++pauses);
+    return { page, host };
+  };
+}
+
+/** The visible text of an element, whitespace folded. */
+export async function text(page: Page, testId: string): Promise<string> {
+  return (await page.getByTestId(testId).innerText()).replace(/\s+/g, ' ').trim();
+}
+
+/** The commands the page sent, in order, without the window operations. */
+export async function deviceCommands(host: FakeHost): Promise<string[]> {
+  return (await host.commands()).filter((c) => !c.startsWith('plugin:'));
 }
