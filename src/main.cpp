@@ -11,6 +11,9 @@
 #include "lib/window_commands.hpp"
 #include "webview/host.hpp"
 
+#ifdef _WIN32
+#include "platform/windows_startup.hpp"
+#endif
 #ifdef TERRAVO_HAS_DEVICE
 #include "lib/device_commands.hpp"
 #include "lib/setup.hpp"
@@ -23,6 +26,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--automation") == 0) automation = true;
     }
 
+#ifdef _WIN32
+    prepareWebviewEnvironment();
+#endif
     const EnvLookup env = processEnvironment();
     auto configFolder = linuxConfigFolder(env);
     LoadedSettings loaded =

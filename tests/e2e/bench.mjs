@@ -6,7 +6,8 @@ import { launch } from './harness.mjs';
 const ROUND_TRIPS = 3000;
 const EVENTS = 200000;
 
-const app = await launch();
+// Without the command trace, which would add a write per command.
+const app = await launch({ env: { TERRAVO_TRACE_COMMANDS: '' } });
 try {
   const rt = await app.evalAsync(`const done = arguments[arguments.length - 1];
     const h = window.webkit.messageHandlers;
@@ -16,7 +17,7 @@ try {
       const t0 = performance.now();
       for (let i = 0; i < ${ROUND_TRIPS}; i++) await h.terravo_echo.postMessage(msg);
       const t1 = performance.now();
-      for (let i = 0; i < ${ROUND_TRIPS}; i++) JSON.parse(JSON.stringify(await h.terravo.postMessage(msg)));
+      for (let i = 0; i < ${ROUND_TRIPS}; i++) await h.terravo.postMessage(msg);
       const t2 = performance.now();
       done({raw: (t1 - t0) / ${ROUND_TRIPS}, ours: (t2 - t1) / ${ROUND_TRIPS}});
     })();`);

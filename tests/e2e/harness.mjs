@@ -84,6 +84,7 @@ export async function launch({ home = makeProfile(), env = {} } = {}) {
     XDG_DATA_HOME: join(home, '.local/share'),
     XDG_CACHE_HOME: join(home, '.cache'),
     TERRAVO_SIM_LOG: simLog,
+    TERRAVO_TRACE_COMMANDS: '1',
     ...env,
   };
   const driverLog = [];

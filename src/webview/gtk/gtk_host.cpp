@@ -132,6 +132,8 @@ private:
     GdkWindowState windowState_ = GdkWindowState(0);
     int lastWidth_ = 0, lastHeight_ = 0;
     std::atomic<bool> closed_{false};
+    const bool traceCommands_ = options_.automation && g_getenv("TERRAVO_TRACE_COMMANDS") &&
+                                *g_getenv("TERRAVO_TRACE_COMMANDS");
 };
 
 bool GtkHost::init(std::string& error) {
@@ -488,8 +490,8 @@ void GtkHost::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKit
     }
     const std::string cmd = request["cmd"].get<std::string>();
     const Json args = request.contains("args") ? request["args"] : Json::object();
-    // Under automation the tests read which commands arrived (names only, never arguments).
-    if (host->options_.automation) std::cerr << "[Host] command " << cmd << std::endl;
+    // End-to-end tests read which commands arrived (names only, never arguments).
+    if (host->traceCommands_) std::cerr << "[Host] command " << cmd << std::endl;
     CommandResult result = host->router_.dispatch(cmd, args);
     if (!result) {
         webkit_script_message_reply_return_error_message(reply, result.error().c_str());
