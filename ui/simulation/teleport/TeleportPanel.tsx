@@ -1,4 +1,4 @@
-import { useEffect, useState, type SyntheticEvent } from 'react';
+import { useEffect, useState, useSyncExternalStore, type SyntheticEvent } from 'react';
 import { useStore } from 'zustand';
 import { Bookmark, BookmarkCheck, Check, CircleHelp, Copy, X } from '../../assets/icons';
 import { Switch } from '../../shell/dialogs/Switch';
@@ -13,7 +13,7 @@ import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
 import { NO_ADDRESS, teleportServices } from './services';
-import { createTeleportCard, teleportDistance, type AddressLookup, type PointBookmarkToggle } from './teleportCard';
+import { createTeleportCard, teleportDistance, type AddressLookup, type HeldBookmarks, type PointBookmarkToggle } from './teleportCard';
 import '../../assets/styles/teleport.css';
 
 export interface TeleportPanelProps {
@@ -22,7 +22,10 @@ export interface TeleportPanelProps {
   settings?: SettingsStore;
   geocoder?: AddressLookup | null;
   toggleBookmark?: PointBookmarkToggle | null;
+  heldBookmarks?: HeldBookmarks | null;
 }
+
+const noSubscription = () => () => {};
 
 // The card sits inside the map's marker: none of its presses may pick a new target.
 const keepFromMap = (e: SyntheticEvent) => e.stopPropagation();
@@ -45,6 +48,7 @@ export function TeleportPanel({
   settings = settingsStore,
   geocoder = teleportServices.geocoder,
   toggleBookmark = teleportServices.toggleBookmark,
+  heldBookmarks = teleportServices.heldBookmarks,
 }: TeleportPanelProps) {
   const { t, language } = useTranslate();
   const [card] = useState(() =>
@@ -53,6 +57,7 @@ export function TeleportPanel({
       settings,
       geocoder: geocoder ?? NO_ADDRESS,
       toggleBookmark: toggleBookmark ?? ((held) => held),
+      heldBookmarks,
       unknownAddressText: () => translate('teleport.addressUnknown'),
       clipboard: typeof navigator !== 'undefined' ? (navigator.clipboard ?? null) : null,
     }),
@@ -62,7 +67,8 @@ export function TeleportPanel({
 
   const address = useStore(card, (s) => s.address);
   const copied = useStore(card, (s) => s.copied);
-  const bookmarked = useStore(card, (s) => s.bookmarkId != null);
+  useStore(card, (s) => s.bookmarkId);
+  const bookmarked = useSyncExternalStore(heldBookmarks?.subscribe ?? noSubscription, card.isBookmarked);
   const wavy = useStore(card, (s) => s.wavy);
   const distance = useStore(sim, (s) => teleportDistance(s.map.simulatedMarker, target));
   const cooldownOn = useStore(settings, (s) => s.cooldown.enabled);

@@ -226,6 +226,23 @@ describe('bookmark toggle and copy', () => {
     expect(toggle).toHaveBeenLastCalledWith(null, { lat: 5, lng: 6 }, '5.000000, 6.000000');
   });
 
+  it('a bookmark deleted elsewhere no longer counts as held: the next press adds again', () => {
+    const { sim, settings } = setup();
+    const kept = new Set<string>();
+    const toggle = vi.fn<PointBookmarkToggle>((held) => (held ? (kept.delete(held), null) : (kept.add('bm-2'), 'bm-2')));
+    const card = createTeleportCard(NEAR, {
+      sim, settings, geocoder: { reverseGeocode: () => Promise.resolve(null) }, toggleBookmark: toggle,
+      heldBookmarks: { has: (id) => kept.has(id), subscribe: () => () => {} }, unknownAddressText: () => '?',
+    });
+    card.getState().toggleBookmark();
+    expect(card.isBookmarked()).toBe(true);
+    kept.clear();
+    expect(card.isBookmarked()).toBe(false);
+    card.getState().toggleBookmark();
+    expect(toggle).toHaveBeenLastCalledWith(null, NEAR, expect.any(String));
+    expect(card.isBookmarked()).toBe(true);
+  });
+
   it('copies the coordinates text and shows the check mark for 1000 ms', () => {
     const { card, clipboard } = setup();
     card.getState().copyCoords();

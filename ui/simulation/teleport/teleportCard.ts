@@ -19,6 +19,12 @@ export interface AddressLookup {
  */
 export type PointBookmarkToggle = (heldId: string | null, point: LatLng, name: string) => string | null;
 
+/** Whether a bookmark still exists: the bookmark panel may delete the one the card holds. */
+export interface HeldBookmarks {
+  has(id: string): boolean;
+  subscribe(listener: () => void): () => void;
+}
+
 export type AddressState = { status: 'loading' } | { status: 'found'; text: string } | { status: 'unknown' };
 
 export interface TeleportCardState {
@@ -42,13 +48,18 @@ export interface TeleportCardState {
   dispose(): void;
 }
 
-export type TeleportCard = StoreApi<TeleportCardState> & { gate: WarningGate };
+export type TeleportCard = StoreApi<TeleportCardState> & {
+  gate: WarningGate;
+  /** The toggle shows "Bookmarked": it holds an id whose bookmark still exists. */
+  isBookmarked(): boolean;
+};
 
 export interface TeleportCardDeps {
   sim: SimulationStore;
   settings: SettingsStore;
   geocoder: AddressLookup;
   toggleBookmark: PointBookmarkToggle;
+  heldBookmarks?: HeldBookmarks | null;
   /** The shown text for an address the lookup could not find; a bookmark saved then takes it as its name. */
   unknownAddressText: () => string;
   clipboard?: { writeText(text: string): Promise<unknown> } | null;
@@ -63,7 +74,8 @@ export function teleportDistance(from: LatLng | null, target: LatLng): number {
 }
 
 export function createTeleportCard(initialTarget: LatLng, deps: TeleportCardDeps): TeleportCard {
-  const { sim, settings, geocoder, clipboard = null, now = Date.now } = deps;
+  const { sim, settings, geocoder, clipboard = null, now = Date.now, heldBookmarks = null } = deps;
+  const isHeld = (id: string | null): id is string => id != null && (heldBookmarks?.has(id) ?? true);
   const gate = createWarningGate({ sim, settings, now });
   let lookup = 0;
   let copyTimer: ReturnType<typeof setTimeout> | undefined;
@@ -121,7 +133,9 @@ export function createTeleportCard(initialTarget: LatLng, deps: TeleportCardDeps
         }, COPY_FEEDBACK_MS);
       },
       toggleBookmark() {
-        const { target, address, bookmarkId } = get();
+        const { target, address } = get();
+        // An id whose bookmark was deleted elsewhere stands for nothing: this press adds again.
+        const bookmarkId = isHeld(get().bookmarkId) ? get().bookmarkId : null;
         const name =
           address.status === 'found' ? address.text : address.status === 'unknown' ? deps.unknownAddressText() : formatCoords(target);
         set({ bookmarkId: deps.toggleBookmark(bookmarkId, target, name) });
@@ -136,5 +150,5 @@ export function createTeleportCard(initialTarget: LatLng, deps: TeleportCardDeps
     };
   });
 
-  return Object.assign(store, { gate });
+  return Object.assign(store, { gate, isBookmarked: () => isHeld(store.getState().bookmarkId) });
 }
