@@ -1,9 +1,9 @@
 import type { LandTest } from './placeIndex';
 
 type Ring = [number, number][];
-interface CountryShape {
+interface Shape {
   code: string;
-  polygons: Ring[][];
+  rings: Ring[];
   box: [number, number, number, number];
 }
 
@@ -29,27 +29,29 @@ const inPolygon = (rings: Ring[], x: number, y: number) => inRing(rings[0], x, y
 
 /**
  * Which country's land a point is on, from the coarse country outlines: a
- * bounding-box check first, then an even-odd test on the few candidates
- * (some 240 shapes, so no spatial index is needed).
+ * bounding-box check per polygon first, then an even-odd test on the few
+ * candidates. A few thousand boxes scan in microseconds, so no spatial index.
  */
 export function createLandTest(countries: CountryCollection): LandTest {
-  const shapes: CountryShape[] = countries.features.map((f) => {
+  const shapes: Shape[] = [];
+  for (const f of countries.features) {
     const polygons = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
-    const box: [number, number, number, number] = [Infinity, Infinity, -Infinity, -Infinity];
-    for (const p of polygons)
-      for (const [x, y] of p[0]) {
+    for (const rings of polygons) {
+      const box: Shape['box'] = [Infinity, Infinity, -Infinity, -Infinity];
+      for (const [x, y] of rings[0]) {
         if (x < box[0]) box[0] = x;
         if (y < box[1]) box[1] = y;
         if (x > box[2]) box[2] = x;
         if (y > box[3]) box[3] = y;
       }
-    return { code: f.properties.code, polygons, box };
-  });
+      shapes.push({ code: f.properties.code, rings, box });
+    }
+  }
   return (lng, lat) => {
     for (const s of shapes) {
       const [x0, y0, x1, y1] = s.box;
       if (lng < x0 || lng > x1 || lat < y0 || lat > y1) continue;
-      if (s.polygons.some((p) => inPolygon(p, lng, lat))) return s.code;
+      if (inPolygon(s.rings, lng, lat)) return s.code;
     }
     return null;
   };

@@ -85,6 +85,19 @@ function namesLanguage(language: string | undefined): string {
 
 const maxEdits = (length: number) => (length < 4 ? 0 : length < 8 ? 1 : 2);
 
+/** The characters of a text as bits (by code modulo 32; collisions only let more through). */
+function charMask(text: string): number {
+  let mask = 0;
+  for (let i = 0; i < text.length; i++) mask |= 1 << (text.charCodeAt(i) & 31);
+  return mask;
+}
+
+function bitCount(x: number): number {
+  x -= (x >>> 1) & 0x55555555;
+  x = (x & 0x33333333) + ((x >>> 2) & 0x33333333);
+  return Math.imul((x + (x >>> 4)) & 0x0f0f0f0f, 0x01010101) >>> 24;
+}
+
 /**
  * Optimal-string-alignment distance between `q` and the closest prefix of
  * `key` ("amsterdm" is one edit from "amsterdam", "amstre" one from its
@@ -168,6 +181,7 @@ export class PlaceIndex {
   private keyKind: Kind[] = [];
   private buckets: Map<string, number[]> | null = null;
   private fuzzyBuckets = new Map<string, number[]>();
+  private keyMask: number[] = [];
   private logPop: Float64Array;
   private points: KDBush | null = null;
   private readonly regionKeys: string[][];
@@ -198,7 +212,10 @@ export class PlaceIndex {
 
   private addName(place: number, key: string, kind: Kind) {
     this.addKey(place, key, kind);
-    if (this.data.pop[place] >= FUZZY_POPULATION) push(this.fuzzyBuckets, key.charAt(0), this.keys.length - 1);
+    if (this.data.pop[place] >= FUZZY_POPULATION) {
+      push(this.fuzzyBuckets, key.charAt(0), this.keys.length - 1);
+      this.keyMask[this.keys.length - 1] = charMask(key);
+    }
     // Words of the place's own name only: those of its many foreign names find too much.
     if (kind !== Kind.Name) return;
     for (let at = key.indexOf(' '); at >= 0; at = key.indexOf(' ', at + 1)) {
@@ -269,16 +286,18 @@ export class PlaceIndex {
 
   /** Names (and the starts of names) a few typing errors away, among the larger places. */
   private fuzzy(ranking: Ranking, text: string, qualifier: string) {
-    const { keys, keyPlace, logPop } = this;
+    const { keys, keyPlace, keyMask, logPop } = this;
     const edits = maxEdits(text.length);
+    const mask = charMask(text);
     if (edits > 0) {
       if (this.scratch[0].length <= text.length + edits) this.scratch = this.scratch.map(() => new Int32Array(2 * (text.length + edits)));
       for (const k of this.fuzzyBuckets.get(text.charAt(0)) ?? []) {
         const place = keyPlace[k];
         if (logPop[place] + FUZZY_BONUS - 1 < ranking.bar) break;
+        // Each edit brings in at most one character the name lacks: a cheap way to skip most names.
+        if (bitCount(mask & ~keyMask[k]) > edits || !this.qualifies(place, qualifier)) continue;
         const d = prefixDistance(text, keys[k], edits, this.scratch);
-        if (d === Infinity || !this.qualifies(place, qualifier)) continue;
-        ranking.offer(place, logPop[place] + FUZZY_BONUS - d);
+        if (d !== Infinity) ranking.offer(place, logPop[place] + FUZZY_BONUS - d);
       }
     }
   }
