@@ -4,7 +4,8 @@
  * benchmark call is one keystroke's search or one point's lookup, so the mean
  * and max columns read as time per keystroke and per point. Each is shown
  * next to a baseline measured in the same run: a linear scan over every name
- * (search) or every place (reverse) with the same data.
+ * (search) or every place (reverse) with the same data. The one-time cost of
+ * building the indexes is shown against parsing the file alone.
  *
  *   npm run bench:offline
  */
@@ -77,6 +78,19 @@ describe(`reverse lookup over ${n} places, one point per call (${points.length} 
     }
     sink += best;
   }, options);
+});
+
+describe('loading: the place list parsed and indexed once per run', () => {
+  const text = JSON.stringify(data);
+  const once = { time: 0, iterations: 5, warmupIterations: 1 };
+  bench('JSON.parse, then the search and reverse indexes built', () => {
+    const ix = new PlaceIndex(JSON.parse(text));
+    ix.prepareSearch();
+    sink += ix.reverse(0, 0) ? 1 : 0;
+  }, once);
+  bench('baseline: JSON.parse alone', () => {
+    sink += JSON.parse(text).name.length;
+  }, once);
 });
 
 // Keeps the results alive so no call is optimised away.

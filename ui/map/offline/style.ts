@@ -152,6 +152,22 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       layout: placeLabelLayout,
       paint: placeLabelPaint,
     },
+    // Names of dotted places sit beside the dot, the others on the place itself. Above the
+    // plain ones, as labels are placed from the top down: large cities win collisions.
+    {
+      id: 'place-labels-dotted',
+      type: 'symbol',
+      source: 'place-labels',
+      maxzoom: DOTS_UNTIL,
+      filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
+      layout: {
+        ...placeLabelLayout,
+        'text-variable-anchor': ['left', 'right', 'top', 'bottom'],
+        'text-radial-offset': 0.5,
+        'text-justify': 'auto',
+      },
+      paint: placeLabelPaint,
+    },
     {
       id: 'country-labels',
       type: 'symbol',
@@ -173,22 +189,6 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
         'text-halo-width': 1.2,
         'text-opacity': ['interpolate', ['linear'], ['zoom'], 7, 1, 9, 0],
       },
-    },
-    // Names of dotted places sit beside the dot, the others on the place itself. Topmost,
-    // because labels are placed from the top down: capitals and large cities win collisions.
-    {
-      id: 'place-labels-dotted',
-      type: 'symbol',
-      source: 'place-labels',
-      maxzoom: DOTS_UNTIL,
-      filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
-      layout: {
-        ...placeLabelLayout,
-        'text-variable-anchor': ['left', 'right', 'top', 'bottom'],
-        'text-radial-offset': 0.5,
-        'text-justify': 'auto',
-      },
-      paint: placeLabelPaint,
     },
   ];
   return {
