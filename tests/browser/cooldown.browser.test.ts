@@ -1,6 +1,9 @@
 import type { BrowserContext, Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { openApp, settingsRecord, startMainScreen, storeState, useBrowser, withStore } from './browser';
+
+// The main screen brings the map, drawn in software WebGL here: pages are slow on this machine.
+vi.setConfig({ testTimeout: 90_000 });
 
 const browser = useBrowser();
 
@@ -13,6 +16,8 @@ async function pausedApp(storage?: Record<string, string>): Promise<{ page: Page
   await context.clock.install({ time: T0 - 60_000 });
   const { page } = await openApp(context, { storage });
   await startMainScreen(page);
+  // The map's loading cover takes the pointer until its first frame, which a stopped clock would never draw.
+  await page.getByTestId('map-loading').waitFor({ state: 'detached', timeout: 60_000 });
   await page.clock.pauseAt(T0);
   return { page, context };
 }
