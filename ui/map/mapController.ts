@@ -1,8 +1,10 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
+import { THEME_CHANGED_EVENT } from '../shell/theme/applyTheme';
 import type { PositionPush } from '../simulation/positionPush';
 import type { SimulationState, SimulationStore } from '../simulation/simulationStore';
 import type { LatLng, SimulationMode } from '../simulation/types';
 import { createClickSeparator } from './clickSeparator';
+import { CAMERA_FOLLOW_STOP_EVENT, CENTER_ON_MARKER_EVENT, ROUTE_MOVE_EVENT, SEARCH_SELECT_EVENT } from './events';
 import {
   lineFeature,
   mpLineLayer,
@@ -42,11 +44,6 @@ import {
 import { chooseRenderer, type createRenderer as CreateRenderer } from './renderer';
 import type { MapRenderer, MarkerHandle, RendererKind } from './renderer/types';
 
-export const SEARCH_SELECT_EVENT = 'search-select';
-export const ROUTE_MOVE_EVENT = 'route-move';
-export const CENTER_ON_MARKER_EVENT = 'center-on-marker';
-export const CAMERA_FOLLOW_STOP_EVENT = 'camera-follow-stop';
-const THEME_CHANGED_EVENT = 'theme-changed';
 
 const FOLLOW_ZOOM = 17;
 const CAMERA_LIMIT_MS = 50;

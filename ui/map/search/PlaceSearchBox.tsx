@@ -3,7 +3,7 @@ import { useStore } from 'zustand';
 import { MapPin, Search, X } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
 import { formatCoords } from '../../simulation/format';
-import { SEARCH_SELECT_EVENT } from '../mapController';
+import { SEARCH_SELECT_EVENT } from '../events';
 import type { Geocoder } from './geocoding';
 import { createPlaceSearch } from './placeSearch';
 import { reverseGeocoder } from './services';
