@@ -264,6 +264,18 @@ describe('lines and style changes', () => {
     expect(t.map().live()).toHaveLength(1);
   });
 
+  it('leaving route mode clears the path, and the rest of that change is still drawn', async () => {
+    const t = setup();
+    await t.ready();
+    t.sim.getState().setMode('route');
+    t.sim.getState().update({ teleportTarget: { lat: 1, lng: 1 }, routeStartPoint: { lat: 0, lng: 0 }, routeEndPoint: { lat: 1, lng: 1 }, routePath: [{ lat: 0, lng: 0 }, { lat: 1, lng: 1 }] });
+    expect(t.map().live().map((m) => m.el.className)).toEqual(['simulated-marker', 'teleport-target', 'route-marker route-marker--start', 'route-marker route-marker--end']);
+    t.sim.getState().setMode('teleport');
+    expect(t.sim.getState().routePath).toBeNull();
+    expect(t.map().live().map((m) => m.el.className)).toEqual(['simulated-marker']);
+    expect(t.map().layers.size).toBe(0);
+  });
+
   it('a multi-teleport step glides from the previous point and turns the arrow to the bearing', async () => {
     const t = setup();
     await t.ready();

@@ -354,10 +354,12 @@ export function createMapController(deps: MapControllerDeps): MapController {
   // ---- store
 
   const onStore = (s: SimulationState, prev: SimulationState) => {
-    if (s.mode !== 'route' && s.routePath !== null) {
-      s.setRoutePath(null);
-      return;
-    }
+    if (r) draw(s, prev);
+    // Last, so this change is drawn in full before the path's own notification.
+    if (s.mode !== 'route' && s.routePath !== null) s.setRoutePath(null);
+  };
+
+  const draw = (s: SimulationState, prev: SimulationState) => {
     if (!r) return;
     moveCamera(s, prev);
     if (s.map.style !== prev.map.style) r.setStyle(s.map.style);
