@@ -23,7 +23,8 @@ async function pausedApp(storage?: Record<string, string>): Promise<{ page: Page
 }
 
 const pillText = (page: Page) => page.getByTestId('cooldown-pill-text').innerText();
-const cooldown = (page: Page) => withStore(page, 'simulationStore', '(s) => [s.cooldownEndTime, s.cooldownTotalSeconds]');
+const cooldown = (page: Page) =>
+  withStore(page, 'simulationStore', '(s) => [s.cooldownEndTime, s.cooldownTotalSeconds]') as Promise<[number | null, number]>;
 
 describe('cooldown pill', () => {
   it('counts down, shrinks its bar, and is gone within 200 ms after the end', async () => {
