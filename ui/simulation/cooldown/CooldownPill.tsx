@@ -10,6 +10,7 @@ import { formatClock } from '../format';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import { createCooldownPill, fillFraction, type CooldownPill as PillStore } from './cooldownPill';
+import { WeekMuteCheck } from './WeekMuteCheck';
 import '../../assets/styles/cooldown.css';
 
 export interface CooldownPillProps {
@@ -74,15 +75,7 @@ function SkipDropdown({ pill, anchor }: { pill: PillStore; anchor: HTMLElement |
         style={rect ? { top: rect.bottom + 8, left: rect.left + rect.width / 2 } : undefined}
       >
         <div className="cooldown-dropdown__message" dir="auto">{t('cooldown.dialog.message')}</div>
-        <label className="cooldown-check">
-          <input
-            type="checkbox"
-            checked={suppress}
-            data-testid="cooldown-dropdown-suppress"
-            onChange={(e) => setSuppress(e.target.checked)}
-          />
-          <span dir="auto">{t('cooldown.dialog.suppress')}</span>
-        </label>
+        <WeekMuteCheck checked={suppress} onChange={setSuppress} testId="cooldown-dropdown-suppress" />
         <div className="cooldown-dropdown__actions">
           <button type="button" className="cooldown-warn-dialog__btn--cancel" data-testid="cooldown-dropdown-cancel" onClick={cancelSkip}>
             {t('cooldown.dialog.cancel')}

@@ -3,6 +3,7 @@ import { useStore } from 'zustand';
 import { useModalHold } from '../../shell/dialogs/modalCounter';
 import { useTranslate } from '../../shell/i18n';
 import type { WarningGate } from './warningGate';
+import { WeekMuteCheck } from './WeekMuteCheck';
 import '../../assets/styles/cooldown.css';
 
 /** The continue and game warnings: a centred box over the whole window. */
@@ -19,15 +20,7 @@ export function CooldownWarnDialog({ gate }: { gate: WarningGate }) {
         <div className="cooldown-warn-dialog__body" dir="auto">
           {t(dialog === 'continue' ? 'cooldown.dialog.message' : 'cooldown.gameWarningMessage')}
         </div>
-        <label className="cooldown-check">
-          <input
-            type="checkbox"
-            checked={suppress}
-            data-testid="cooldown-warn-suppress"
-            onChange={(e) => setSuppress(e.target.checked)}
-          />
-          <span dir="auto">{t('cooldown.dialog.suppress')}</span>
-        </label>
+        <WeekMuteCheck checked={suppress} onChange={setSuppress} testId="cooldown-warn-suppress" />
         <div className="cooldown-warn-dialog__actions">
           <button type="button" className="cooldown-warn-dialog__btn--cancel" data-testid="cooldown-warn-cancel" onClick={cancel}>
             {t('cooldown.dialog.cancel')}

@@ -80,7 +80,7 @@ export function TeleportPanel({
   return (
     // The map keeps its own box left-to-right; the card follows the document's language.
     <div className="teleport-card" data-testid="teleport-card" dir={isRtl(language) ? 'rtl' : 'ltr'} {...SHIELD}>
-      <button type="button" className="teleport-card__close" aria-label="Close" data-testid="teleport-close" onClick={actions.close}>
+      <button type="button" className="teleport-card__icon-btn teleport-card__close" aria-label="Close" data-testid="teleport-close" onClick={actions.close}>
         <X size={14} />
       </button>
 
