@@ -1,5 +1,6 @@
 import { createLandTest, type CountryCollection } from './landTest';
 import { PlaceIndex, type LandTest, type PlaceSuggestion, type PlacesData, type ReverseResult, type SearchOptions } from './placeIndex';
+import type { PlacesReply, PlacesRequest } from './placesWorker';
 
 /** Folder of the generated files in the built UI, beside index.html. */
 export const OFFLINE_ASSET_DIR = 'offline-map/';
@@ -54,6 +55,75 @@ export function createOfflinePlaces(fetchJson: FetchJson = fetchOfflineAsset): O
     },
     async preload() {
       await index();
+    },
+  };
+}
+
+/** What the proxy needs of a Worker. */
+export interface PlacesWorker {
+  postMessage(request: PlacesRequest): void;
+  addEventListener(type: 'message', listener: (event: MessageEvent<PlacesReply>) => void): void;
+  addEventListener(type: 'error', listener: () => void): void;
+  terminate(): void;
+}
+
+/**
+ * The same service answered by a worker (placesWorker.ts), so that loading
+ * and indexing never block the UI thread. The worker starts on first use; if
+ * it cannot start or dies, what it had pending and everything after runs in
+ * this thread instead.
+ */
+export function createWorkerPlaces(spawn: () => PlacesWorker, fallback: () => OfflinePlaces = () => createOfflinePlaces()): OfflinePlaces {
+  type Pending = { op: PlacesRequest['op']; args: unknown[]; resolve(value: unknown): void; reject(error: Error): void };
+  let worker: PlacesWorker | null = null;
+  let local: OfflinePlaces | null = null;
+  let nextId = 1;
+  const pending = new Map<number, Pending>();
+  const base = offlineAssetUrl('');
+
+  const runLocally = (op: PlacesRequest['op'], args: unknown[]): Promise<unknown> => {
+    local ??= fallback();
+    if (op === 'search') return local.searchPlaces(...(args as Parameters<OfflinePlaces['searchPlaces']>));
+    if (op === 'reverse') return local.reverseGeocode(...(args as Parameters<OfflinePlaces['reverseGeocode']>));
+    return local.preload();
+  };
+  const giveUp = () => {
+    worker?.terminate();
+    local ??= fallback();
+    const waiting = [...pending.values()];
+    pending.clear();
+    for (const p of waiting) runLocally(p.op, p.args).then(p.resolve, p.reject);
+  };
+  const ask = (op: PlacesRequest['op'], args: unknown[]): Promise<unknown> => {
+    if (local) return runLocally(op, args);
+    if (!worker) {
+      try {
+        worker = spawn();
+      } catch {
+        local = fallback();
+        return runLocally(op, args);
+      }
+      worker.addEventListener('message', ({ data }) => {
+        const p = pending.get(data.id);
+        pending.delete(data.id);
+        if (!p) return;
+        if ('error' in data) p.reject(new Error(data.error));
+        else p.resolve(data.result);
+      });
+      worker.addEventListener('error', giveUp);
+    }
+    return new Promise((resolve, reject) => {
+      const id = nextId++;
+      pending.set(id, { op, args, resolve, reject });
+      worker!.postMessage({ id, base, op, args });
+    });
+  };
+
+  return {
+    searchPlaces: async (query, options) => (await ask('search', [query, options])) as PlaceSuggestion[],
+    reverseGeocode: async (lat, lng, options) => ((await ask('reverse', [lat, lng, options]).catch(() => null)) as ReverseResult | null) ?? null,
+    preload: async () => {
+      await ask('preload', []);
     },
   };
 }
