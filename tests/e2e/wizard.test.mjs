@@ -198,7 +198,6 @@ describe('connecting a device through the wizard', () => {
     await pick(app, '00008110-0009F8E7D6C5B4A3');
     await waitShown(app, 'pairing-needUnlock');
     assert.equal(await text(app, 'pairing-needUnlock'), 'Enter Passcode 1 2 3 4 5 6 7 8 9 0 Back');
-    await app.screenshot(`${shots}/e2e-wizard-unlock.png`);
     await waitShown(app, 'pairing-countdown', 15000);
     await waitShown(app, 'result-success', 15000);
     inOrder(await views(app), ['pairing-waiting', 'pairing-needUnlock', 'pairing-trustDialog', 'pairing-success', 'wizard-connecting', 'result-success']);
@@ -239,7 +238,6 @@ describe('connecting a device through the wizard', () => {
     await pick(app, '00008140-0123456789ABCDEF');
     await waitShown(app, 'connecting-progress');
     assert.match(await text(app, 'wizard-connecting'), /^Connecting to Device Downloading developer image\.\.\. \d+%$/);
-    await app.screenshot(`${shots}/e2e-wizard-download.png`);
     await waitShown(app, 'result-success', 15000);
     const progress = await app.eval('return window.__progress');
     assert.ok(progress.length >= 4, `progress ${JSON.stringify(progress)}`);
