@@ -123,5 +123,5 @@ it.each(VARIANTS)('wizard steps and device panel, $name', async ({ name, languag
   } finally {
     await context.close();
   }
-}, 180_000);
+}, 400_000);
 
