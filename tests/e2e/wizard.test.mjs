@@ -284,6 +284,19 @@ describe('connecting a device through the wizard', () => {
     assert.deepEqual(simCalls(app, 'connectionType'), ['ConnectDeviceAsync:connectionType=WiFi']);
   });
 
+  it('an Android device skips pairing and Developer Mode and connects at once', async () => {
+    const udid = 'R5CT30ABCDE';
+    app = await start('android-adb');
+    await openWizard(app);
+    await waitShown(app, `device-row-${udid}`);
+    assert.equal(await text(app, `device-row-${udid}`), 'A Pixel 8 Android 14');
+    await pick(app, udid);
+    await waitShown(app, 'result-success');
+    inOrder(await views(app), ['wizard-connecting', 'result-success']);
+    assert.ok(!(await views(app)).some((v) => v.startsWith('pairing-') || v.startsWith('devmode-')));
+    assert.deepEqual(simCalls(app, 'connectionType'), ['ConnectDeviceAsync:connectionType=ADB']);
+  });
+
   it('unplugging a connected device removes its row from the panel', async () => {
     const udid = '00008120-00DE7AC4ED000001';
     // At full speed: it is unplugged 8 s after connecting.
