@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startFakeMapbox, type FakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { openApp, settingsRecord, startMainScreen, storeState, useBrowser, useContext, withStore, type OpenOptions } from './browser';
 
@@ -10,6 +10,9 @@ import { openApp, settingsRecord, startMainScreen, storeState, useBrowser, useCo
 
 const OUT = fileURLToPath(new URL('../../build/screenshots/', import.meta.url));
 mkdirSync(OUT, { recursive: true });
+
+// Drawing with software WebGL is slow, more so while other tests share the machine.
+vi.setConfig({ testTimeout: 90_000 });
 
 const browser = useBrowser();
 const context = useContext(browser);
