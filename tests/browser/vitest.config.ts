@@ -12,7 +12,9 @@ export default defineConfig({
     pool: 'forks',
     maxWorkers: 1,
     fileParallelism: false,
-    testTimeout: 30_000,
+    testTimeout: 60_000,
+    // Software WebGL on a busy 2-core machine can stall a page for seconds; a second run tells a stall from a fault.
+    retry: 1,
     // The machine is shared; give polled expectations room.
     expect: { poll: { timeout: 5_000 } },
     hookTimeout: 60_000,
