@@ -89,6 +89,7 @@ describe('device panel', () => {
     const { page } = await mainScreen('ar');
     await setDeviceState(page, { connectedDevices: [{ ...IPHONE_USB, isConnected: true }] });
     await page.getByTestId('device-panel').click();
+    await settledSize(page);
     const panel = await box(page, 'device-panel');
     await page.getByTestId('panel-disconnect-A1').hover();
     const [tip, button] = [await page.getByRole('tooltip').boundingBox(), await box(page, 'panel-disconnect-A1')];

@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it, vi } from 'vitest';
-import { storeState, useBrowser } from './browser';
+import { settled, storeState, useBrowser } from './browser';
 import {
   deviceCommands,
   deviceEvent,
@@ -39,6 +39,7 @@ describe('device list', () => {
     await page.getByTestId('device-panel-connect').click();
     await host.waitForCall('device_list_async');
     expect(await storeState(page, 'modalCounter', 'count')).toBe(1);
+    await settled(page, 'connection-wizard');
     const layer = (await page.getByTestId('wizard-layer').boundingBox())!;
     const dialog = (await page.getByTestId('connection-wizard').boundingBox())!;
     expect([layer.y, dialog.width, dialog.height]).toEqual([42, 680, 440]);
@@ -348,9 +349,13 @@ describe('connecting and the result', () => {
       const bar = page.getByTestId('connecting-progress');
       expect(percent === null ? await bar.count() : await text(page, 'connecting-progress')).toBe(percent ?? 0);
     }
-    const fill = await page.locator('.wz-progress__track').evaluate((t) => [t.getBoundingClientRect().width, t.firstElementChild!.getBoundingClientRect().width]);
+    // The fill eases to its width; measure once it has arrived.
+    const fill = await page.locator('.wz-progress__track').evaluate(async (track) => {
+      const bar = track.firstElementChild as HTMLElement;
+      await Promise.all(bar.getAnimations().map((a) => a.finished));
+      return [track.getBoundingClientRect().width, bar.getBoundingClientRect().width];
+    });
     expect(fill).toEqual([160, 160]);
-
     await page.clock.runFor(7999);
     expect(await page.getByTestId('connecting-retry').count()).toBe(0);
     await page.clock.runFor(1);

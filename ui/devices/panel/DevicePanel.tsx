@@ -2,12 +2,12 @@ import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 're
 import { createPortal } from 'react-dom';
 import { animate } from 'motion/mini';
 import { spring } from 'motion';
-import { Apple, MapPin, MonitorSmartphone, Plug, Plus, Smartphone, Unplug, X } from '../../assets/icons';
+import { MapPin, MonitorSmartphone, Plug, Plus, Unplug, X } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
 import type { ConnectedDevice } from '../deviceStore';
 import { connectionTypesOf, versionText } from '../display';
 import { deviceStore, useDevices } from '../store';
-import { ConnectionIcons } from '../wizard/parts';
+import { ConnectionIcons, DeviceTile } from '../wizard/parts';
 import '../../assets/styles/devicePanel.css';
 
 const SIZE_SPRING = { type: spring, damping: 26, stiffness: 300 } as const;
@@ -117,12 +117,7 @@ function DeviceRow({ device }: { device: ConnectedDevice }) {
   const disconnect = useDevices((s) => s.disconnectDevice);
   return (
     <div className="device-row" data-testid={`panel-device-${device.udid}`}>
-      <span className="device-row__tile" aria-hidden>
-        <Smartphone size={16} />
-        <span className="device-row__badge">
-          <Apple size={7} strokeWidth={2.5} />
-        </span>
-      </span>
+      <DeviceTile device={device} connected size={32} iosBadge />
       <span className="device-row__text">
         <span className="device-row__line">
           <span className="device-row__name">{device.name || device.productType || t('device.unknown')}</span>

@@ -12,10 +12,8 @@ export function ConnectingStep() {
   const active = useDevices((s) => s.wizardOpen && s.wizardStep === 'connecting');
   const status = useDevices((s) => s.diskImageStatus);
   const progress = useDevices((s) => s.diskImageProgress);
-  const retry = useDevices((s) => s.retryConnect);
-  // A retry is a new attempt: the hint waits its 8 s again.
+  // A retry is a new attempt: the hint starts over and waits its 8 s again.
   const [attempt, setAttempt] = useState(0);
-  const showRetry = useElapsed(active, RETRY_HINT_AFTER_MS, attempt);
   const percent = progress != null && progress >= 0 ? Math.round(progress * 100) : null;
 
   return (
@@ -35,19 +33,26 @@ export function ConnectingStep() {
           <span className="wz-progress__value">{percent}%</span>
         </div>
       )}
-      {showRetry && (
-        <button
-          type="button"
-          className="wz-link-btn"
-          data-testid="connecting-retry"
-          onClick={() => {
-            setAttempt((n) => n + 1);
-            retry();
-          }}
-        >
-          {t('wizard.retryHint')}
-        </button>
-      )}
+      <RetryHint key={attempt} active={active} onRetry={() => setAttempt((n) => n + 1)} />
     </StateView>
+  );
+}
+
+function RetryHint({ active, onRetry }: { active: boolean; onRetry: () => void }) {
+  const { t } = useTranslate();
+  const retry = useDevices((s) => s.retryConnect);
+  if (!useElapsed(active, RETRY_HINT_AFTER_MS)) return null;
+  return (
+    <button
+      type="button"
+      className="wz-link-btn"
+      data-testid="connecting-retry"
+      onClick={() => {
+        onRetry();
+        retry();
+      }}
+    >
+      {t('wizard.retryHint')}
+    </button>
   );
 }

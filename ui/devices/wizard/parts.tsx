@@ -4,9 +4,19 @@ import { useTranslate } from '../../shell/i18n';
 import { isAndroidRecord, type DeviceRecord } from '../deviceStore';
 import { cardName, isWired, versionText } from '../display';
 
-/** Rounded phone tile with the platform badge; green once connected. */
-export function DeviceTile({ device, connected = false, size = 36 }: { device: DeviceRecord; connected?: boolean; size?: number }) {
-  const android = isAndroidRecord(device);
+/** Rounded phone tile with the platform badge; green once connected. `iosBadge` shows the iOS glyph whatever the record. */
+export function DeviceTile({
+  device,
+  connected = false,
+  size = 36,
+  iosBadge = false,
+}: {
+  device: DeviceRecord;
+  connected?: boolean;
+  size?: number;
+  iosBadge?: boolean;
+}) {
+  const android = !iosBadge && isAndroidRecord(device);
   return (
     <span className={`device-tile${connected ? ' device-tile--connected' : ''}`} style={{ width: size, height: size }} aria-hidden>
       <Smartphone size={Math.round(size * 0.5)} />

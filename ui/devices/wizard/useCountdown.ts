@@ -26,14 +26,16 @@ export function useCountdown(running: boolean, from: number, onZero: () => void)
   return count;
 }
 
-/** True once `ms` have passed while `running`; back to false whenever `running` or `restartKey` changes. */
-export function useElapsed(running: boolean, ms: number, restartKey: unknown = 0): boolean {
+/** True once `ms` have passed while `running`; false again as soon as `running` ends. Remount to start over. */
+export function useElapsed(running: boolean, ms: number): boolean {
   const [elapsed, setElapsed] = useState(false);
   useEffect(() => {
-    setElapsed(false);
     if (!running) return;
     const id = setTimeout(() => setElapsed(true), ms);
-    return () => clearTimeout(id);
-  }, [running, ms, restartKey]);
-  return elapsed;
+    return () => {
+      clearTimeout(id);
+      setElapsed(false);
+    };
+  }, [running, ms]);
+  return running && elapsed;
 }
