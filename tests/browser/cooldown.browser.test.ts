@@ -1,6 +1,6 @@
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it, vi } from 'vitest';
-import { openApp, settingsRecord, startMainScreen, storeState, useBrowser, withStore } from './browser';
+import { openApp, settingsRecord, settled, startMainScreen, storeState, useBrowser, withStore } from './browser';
 
 // The main screen brings the map, drawn in software WebGL here: pages are slow on this machine.
 vi.setConfig({ testTimeout: 90_000 });
@@ -90,7 +90,7 @@ describe('cooldown settings dialog', () => {
   const open = async (page: Page) => {
     await page.getByTestId('titlebar-menu-btn').click();
     await page.getByTestId('menu-app-settings').click();
-    await page.getByTestId('app-settings-dialog').waitFor();
+    await settled(page, 'app-settings-dialog');
   };
   const rows = (page: Page) =>
     page.$$eval('[data-testid="app-settings-dialog"] [role="switch"]', (els) =>
