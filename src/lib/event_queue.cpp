@@ -18,8 +18,12 @@ std::vector<QueuedEvent> EventQueue::drain() {
     return out;
 }
 
-std::string buildDeliveryScript(const std::vector<QueuedEvent>& batch) {
-    std::string js = "window.__TERRAVO__&&window.__TERRAVO__.deliver([";
+std::string buildDeliveryBatch(const std::vector<QueuedEvent>& batch) {
+    size_t size = 2;
+    for (const auto& e : batch) size += e.name.size() + e.payloadJson.size() + 6;
+    std::string js;
+    js.reserve(size);
+    js += '[';
     bool first = true;
     for (const auto& e : batch) {
         if (!first) js += ',';
@@ -27,10 +31,10 @@ std::string buildDeliveryScript(const std::vector<QueuedEvent>& batch) {
         js += '[';
         js += nlohmann::json(e.name).dump();  // names are quoted like any text
         js += ',';
-        js += e.payloadJson;  // already valid JSON, and JSON is valid script
+        js += e.payloadJson;  // already valid JSON
         js += ']';
     }
-    js += "]);";
+    js += ']';
     return js;
 }
 

@@ -25,7 +25,12 @@ private:
     std::vector<QueuedEvent> pending_;
 };
 
-// The page-side call that delivers a batch: window.__TERRAVO__.deliver([[name, payload], ...]).
-std::string buildDeliveryScript(const std::vector<QueuedEvent>& batch);
+// A batch as JSON text, [[name, payload], ...]: the page parses it with JSON.parse,
+// which is many times faster than compiling the same data as a script literal.
+std::string buildDeliveryBatch(const std::vector<QueuedEvent>& batch);
+
+// The page-side function body that hands a parsed batch (argument `batch`) to the inbox.
+inline constexpr const char* kDeliveryFunction =
+    "const g = window.__TERRAVO__; if (g) g.deliver(JSON.parse(batch));";
 
 }  // namespace terravo

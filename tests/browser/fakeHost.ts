@@ -81,12 +81,13 @@ function pageFake(opts: Required<FakeHostOptions>) {
           const { cmd, args } = JSON.parse(message) as { cmd: string; args: Record<string, unknown> };
           state.calls.push({ cmd, args, at: performance.now(), dom: snapshot() });
           const answer = state.answers[cmd];
+          // Answers travel as JSON text, as from the real host.
           if (answer) {
             if ('error' in answer) throw new Error(answer.error);
-            return answer.value;
+            return JSON.stringify(answer.value ?? null);
           }
-          if (opts.window && windowOps[cmd]) return windowOps[cmd]();
-          return null;
+          if (opts.window && windowOps[cmd]) return JSON.stringify(windowOps[cmd]() ?? null);
+          return 'null';
         },
       },
     },

@@ -14,12 +14,18 @@ try {
     const msg = JSON.stringify({cmd: 'test_echo', args: {udid: 'x', latitude: 1.5, longitude: 2.5}});
     (async () => {
       for (let i = 0; i < 200; i++) { await h.terravo_echo.postMessage(msg); await h.terravo.postMessage(msg); }
-      const t0 = performance.now();
-      for (let i = 0; i < ${ROUND_TRIPS}; i++) await h.terravo_echo.postMessage(msg);
-      const t1 = performance.now();
-      for (let i = 0; i < ${ROUND_TRIPS}; i++) await h.terravo.postMessage(msg);
-      const t2 = performance.now();
-      done({raw: (t1 - t0) / ${ROUND_TRIPS}, ours: (t2 - t1) / ${ROUND_TRIPS}});
+      // Alternating blocks, so a slow spell of the machine weighs on both alike.
+      let raw = 0, ours = 0;
+      const block = ${ROUND_TRIPS} / 10;
+      for (let b = 0; b < 10; b++) {
+        const t0 = performance.now();
+        for (let i = 0; i < block; i++) await h.terravo_echo.postMessage(msg);
+        const t1 = performance.now();
+        for (let i = 0; i < block; i++) await h.terravo.postMessage(msg);
+        raw += t1 - t0;
+        ours += performance.now() - t1;
+      }
+      done({raw: raw / ${ROUND_TRIPS}, ours: ours / ${ROUND_TRIPS}});
     })();`);
   console.log(`command round trip: raw echo ${(rt.raw * 1000).toFixed(1)} µs, through the table ${(rt.ours * 1000).toFixed(1)} µs, ratio ${(rt.ours / rt.raw).toFixed(3)}`);
 

@@ -121,7 +121,7 @@ export async function launch({ home = makeProfile(), env = {} } = {}) {
       return driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          window.webkit.messageHandlers.terravo.postMessage(JSON.stringify({cmd: arguments[0], args: arguments[1]}))
-           .then(v => done({ok: v === undefined ? null : v}), e => done({err: String(e && e.message || e)}));`,
+           .then(v => done({ok: typeof v === 'string' ? JSON.parse(v) : null}), e => done({err: String(e && e.message || e)}));`,
         cmd,
         args,
       );

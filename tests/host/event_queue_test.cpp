@@ -48,7 +48,8 @@ TEST(EventQueue, KeepsEachThreadsOrderAndLosesNothing) {
     }
 }
 
-TEST(EventQueue, DeliveryScriptQuotesNamesAndKeepsPayloadJson) {
-    std::string js = buildDeliveryScript({{"a\"b", R"({"x":1})"}, {"c", "null"}});
-    EXPECT_EQ(js, R"(window.__TERRAVO__&&window.__TERRAVO__.deliver([["a\"b",{"x":1}],["c",null]]);)");
+TEST(EventQueue, DeliveryBatchQuotesNamesAndKeepsPayloadJson) {
+    std::string js = buildDeliveryBatch({{"a\"b", R"({"x":1})"}, {"c", "null"}});
+    EXPECT_EQ(js, R"([["a\"b",{"x":1}],["c",null]])");
+    EXPECT_TRUE(nlohmann::json::accept(js));
 }

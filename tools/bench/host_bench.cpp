@@ -45,7 +45,7 @@ static void QueuedEventBatch(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         q.push("mobile_device:event", payload.dump());
-        if (++n % 1024 == 0) benchmark::DoNotOptimize(buildDeliveryScript(q.drain()));
+        if (++n % 1024 == 0) benchmark::DoNotOptimize(buildDeliveryBatch(q.drain()));
     }
 }
 BENCHMARK(QueuedEventBatch);

@@ -27,7 +27,8 @@ export function hostGlobal(win: Window = window): HostGlobal {
       sink: null,
       deliver(batch) {
         if (g.sink) g.sink(batch);
-        else g.queue.push(...batch);
+        // Not push(...batch): a large batch would overflow the argument limit.
+        else g.queue = g.queue.concat(batch);
       },
     };
     win.__TERRAVO__ = g;
@@ -70,11 +71,14 @@ export function createBridgeAdapter(win: Window = window): HostAdapter {
       } catch (err) {
         throw new Error(`Arguments of ${cmd} are not serialisable: ${(err as Error).message}`);
       }
+      let reply: unknown;
       try {
-        return (await handler.postMessage(message)) as T;
+        reply = await handler.postMessage(message);
       } catch (err) {
         throw err instanceof Error ? err : new Error(String(err));
       }
+      // The host answers with JSON text.
+      return (typeof reply === 'string' ? JSON.parse(reply) : reply) as T;
     },
     listen<T>(name: string, handler: (payload: T) => void): Unlisten {
       let set = listeners.get(name);

@@ -47,7 +47,7 @@ const char* mimeTypeFor(const std::string& path) {
 // and the settings handed over at load.
 std::string bootstrapScript(const nlohmann::json& config) {
     return "(function(){var g=window.__TERRAVO__||{queue:[],sink:null,deliver:function(b){"
-           "if(g.sink)g.sink(b);else Array.prototype.push.apply(g.queue,b);}};"
+           "if(g.sink)g.sink(b);else g.queue=g.queue.concat(b);}};"
            "g.config=" +
            config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
            ";window.__TERRAVO__=g;})();";
@@ -340,9 +340,11 @@ void GtkHost::emit(std::string_view name, const nlohmann::json& payload) {
 void GtkHost::drainEvents() {
     auto batch = events_.drain();
     if (batch.empty() || closed_ || !view_) return;
-    const std::string js = buildDeliveryScript(batch);
-    webkit_web_view_evaluate_javascript(view_, js.c_str(), gssize(js.size()), nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&args, "{sv}", "batch", g_variant_new_string(buildDeliveryBatch(batch).c_str()));
+    webkit_web_view_call_async_javascript_function(view_, kDeliveryFunction, -1, g_variant_builder_end(&args), nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
 }
 
 Result<void> GtkHost::startDragging() {
@@ -498,7 +500,9 @@ void GtkHost::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKit
         return;
     }
     const std::string json = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* answer = jsc_value_new_from_json(jsc_value_get_context(value), json.c_str());
+    // Answered as JSON text, parsed by the page's adapter: a string crosses the
+    // process boundary far cheaper than the object it describes.
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), json.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
 }
