@@ -39,12 +39,13 @@ function Failed() {
   const message = useDevices((s) => s.errorMessage);
   const retry = useDevices((s) => s.retryConnect);
   const close = useDevices((s) => s.closeWizard);
+  // A host's text is English whatever the language: dir="auto" keeps its punctuation in place.
   return (
     <StateView
       icon={<CircleX size={34} />}
       tone="danger"
       title={t('wizard.connFailed')}
-      text={<span data-testid="result-message">{messageText(message, t)}</span>}
+      text={<span dir="auto" data-testid="result-message">{messageText(message, t)}</span>}
       testId="result-failed"
     >
       <div className="wz-actions">

@@ -65,7 +65,8 @@ export function SelectDeviceStep() {
       <div className="wz-list__head">
         <span className="wz-list__title">{t('wizard.deviceList')}</span>
         {!isLoading && (
-          <span className="wz-list__count" data-testid="wizard-device-count">
+          // English in every language: its own direction keeps "4 devices" from reading "devices 4" in Arabic.
+          <span className="wz-list__count" dir="auto" data-testid="wizard-device-count">
             {t('wizard.devicesCount', { count: groups.length })}
           </span>
         )}
