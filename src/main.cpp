@@ -31,14 +31,14 @@ int main(int argc, char** argv) {
 #endif
     const EnvLookup env = processEnvironment();
     auto configFolder = linuxConfigFolder(env);
-    LoadedSettings loaded =
-        loadHostSettings(configFolder ? std::optional(*configFolder / "settings.json") : std::nullopt, env);
+    const auto settingsFile = configFolder ? std::optional(*configFolder / "settings.json") : std::nullopt;
+    LoadedSettings loaded = loadHostSettings(settingsFile, env);
     for (const auto& w : loaded.warnings) std::cerr << "[Settings] " << w << std::endl;
 
     HostOptions options;
     options.automation = automation;
     options.dataFolder = linuxDataFolder(env);
-    options.pageConfig = pageConfig(loaded.settings, automation);
+    options.pageConfig = pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "");
     options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
 
     std::string error;

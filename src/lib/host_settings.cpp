@@ -59,7 +59,7 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
     return out;
 }
 
-nlohmann::json pageConfig(const HostSettings& s, bool automation) {
+nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile) {
     return {
         {"version", std::string(app::kVersion)},
         {"mapboxToken", s.mapboxToken},
@@ -67,6 +67,7 @@ nlohmann::json pageConfig(const HostSettings& s, bool automation) {
         {"updateApiUrl", s.updateApiUrl},
         {"productPageUrl", s.productPageUrl},
         {"automation", automation},
+        {"settingsFile", settingsFile},
     };
 }
 

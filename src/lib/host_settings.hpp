@@ -32,8 +32,9 @@ struct LoadedSettings {
 // reported and ignored, member by member where it can be read.
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env);
 
-// What the page receives at load.
-nlohmann::json pageConfig(const HostSettings& s, bool automation);
+// What the page receives at load. `settingsFile` is where the settings are read
+// from, shown to users who want to add a token ("" when there is none).
+nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile = "");
 
 // "pk.ab…" — enough to tell tokens apart, never the whole secret.
 std::string redactToken(const std::string& token);

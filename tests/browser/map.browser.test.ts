@@ -340,6 +340,29 @@ describe('offline map', () => {
     expect(mapbox.requests()).toEqual([]);
   });
 
+  it('the badge explains the offline map and how to add a token; the About dialog credits its data', async () => {
+    const settingsFile = '/home/user/.config/Terravo/settings.json';
+    const { page, host, foreignRequests } = await openApp(context(), { config: { mapboxToken: '', mapboxApiUrl: mapbox.url, settingsFile } });
+    await startMainScreen(page);
+    await mapReady(page);
+    // No closer than the depth the bundled data has.
+    expect(await onMap<number>(page, '(m) => m.getZoom()')).toBeLessThanOrEqual(10);
+    expect(await page.getByTestId('offline-badge').innerText()).toMatch(/Offline map\s+Natural Earth · GeoNames/);
+    await page.getByTestId('offline-badge-button').click();
+    const help = page.getByTestId('offline-help');
+    expect(await help.innerText()).toMatch(/No Mapbox access token is set[\s\S]+"mapboxToken"/);
+    expect(await page.getByTestId('offline-help-path').innerText()).toBe(settingsFile);
+    await page.getByTestId('offline-help-token-link').click();
+    expect((await host.calls('open_external_url')).map((c) => c.args.url)).toEqual(['https://account.mapbox.com/access-tokens/']);
+    await page.keyboard.press('Escape');
+    expect(await help.count()).toBe(0);
+
+    await page.getByTestId('titlebar-menu-btn').click();
+    await page.getByTestId('menu-about').click();
+    expect(await page.getByTestId('about-credits').innerText()).toMatch(/Natural Earth \(Public domain\)[\s\S]+GeoNames \(CC BY 4\.0\)[\s\S]+Unicode CLDR/);
+    expect(foreignRequests).toEqual([]);
+  });
+
   it('a token the service refuses falls back to the offline map', async () => {
     const { page } = await mapScreen({}, 'pk.revoked');
     expect(await page.locator('.maplibregl-map').count()).toBe(1);
@@ -347,6 +370,25 @@ describe('offline map', () => {
     expect(mapbox.requests().some((r) => r.query.access_token === 'pk.revoked')).toBe(true);
     await clickMap(page);
     await expect.poll(() => sim(page, 'teleportTarget')).not.toBeNull();
+    await page.getByTestId('offline-badge-button').click();
+    expect(await page.getByTestId('offline-help').innerText()).toContain('Mapbox did not accept the access token');
+  });
+
+  it.each([
+    { name: 'light', language: 'en', theme: 'light' },
+    { name: 'dark', language: 'en', theme: 'dark' },
+    { name: 'ar', language: 'ar', theme: 'light' },
+  ])('offline screen after a search for Paris, with the badge help open, $name', async ({ name, language, theme }) => {
+    const { page } = await openApp(context(), { storage: settingsRecord(language, theme), config: { mapboxToken: '', mapboxApiUrl: mapbox.url } });
+    await startMainScreen(page);
+    await mapReady(page);
+    await page.getByTestId('place-search-input').fill('Paris');
+    await page.getByTestId('place-search-item').first().click();
+    await expect.poll(() => sim<LatLng | null>(page, 'teleportTarget').then((t) => near(t, { lat: 48.857, lng: 2.352 }, 0.05))).toBe(true);
+    await page.getByTestId('teleport-address').waitFor();
+    await page.getByTestId('offline-badge-button').click();
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: OUT + `map-offline-paris-${name}.png` });
   });
 });
 

@@ -133,4 +133,26 @@ describe('map in the real app without a token', () => {
     await sleep(500);
     await app.screenshot(`${shots}/e2e-map-offline.png`);
   });
+
+  it('searching "Paris" offline flies there, with no request outside the app', async () => {
+    const input = await el(app, 'place-search-input');
+    await input.sendKeys('Paris');
+    await waitShown(app, 'place-search-item');
+    await click(app, 'place-search-item');
+    const target = await app.waitFor(async () => {
+      const t = await sim(app, '.teleportTarget');
+      return t && Math.abs(t.lat - 48.857) < 0.05 && Math.abs(t.lng - 2.352) < 0.05 ? t : null;
+    }, 5000, 'Paris as the target');
+    await app.waitFor(async () => {
+      const centre = await app.eval('return window.__terravoMap.renderer().getCenter()');
+      return Math.abs(centre.lng - target.lng) < 0.01;
+    }, 10000, 'the camera over Paris');
+    await app.waitFor(() => app.eval(`return /Paris, Île-de-France, France/.test(document.querySelector('[data-testid="teleport-address"]')?.textContent)`), 5000, 'the address');
+    // Labels are drawn in the page, slowly with software rendering.
+    await sleep(3000);
+    await app.screenshot(`${shots}/e2e-map-offline-paris.png`);
+    // Everything the page loaded came from the app itself.
+    const foreign = await app.eval(`return performance.getEntriesByType('resource').map((e) => e.name).filter((u) => !/^(terravo|blob|data):/.test(u))`);
+    assert.deepEqual(foreign, []);
+  });
 });

@@ -12,6 +12,7 @@ export { default as CircleCheck } from 'lucide-react/icons/circle-check';
 export { default as CircleHelp } from 'lucide-react/icons/circle-help';
 export { default as CircleX } from 'lucide-react/icons/circle-x';
 export { default as CodeXml } from 'lucide-react/icons/code-xml';
+export { default as CloudOff } from 'lucide-react/icons/cloud-off';
 export { default as Copy } from 'lucide-react/icons/copy';
 export { default as Crosshair } from 'lucide-react/icons/crosshair';
 export { default as Download } from 'lucide-react/icons/download';

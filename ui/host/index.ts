@@ -32,6 +32,7 @@ const DEFAULT_CONFIG: HostConfig = {
   updateApiUrl: '',
   productPageUrl: 'https://terravo.app',
   automation: false,
+  settingsFile: '',
 };
 
 /** Settings handed over by the host at load, with defaults for whatever it left out. */

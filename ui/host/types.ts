@@ -22,4 +22,6 @@ export interface HostConfig {
   updateApiUrl: string;
   productPageUrl: string;
   automation: boolean;
+  /** Where the host reads its settings from; "" when it has no such file. */
+  settingsFile: string;
 }

@@ -128,10 +128,11 @@ describe('map creation', () => {
     expect(t.map().live().map((m) => m.el.className)).toEqual(['simulated-marker']);
   });
 
-  it('without a token: the offline map', async () => {
+  it('without a token: the offline map, opened no closer than the depth its data has', async () => {
     const t = setup({ token: '' });
     await t.ready();
     expect(t.map().kind).toBe('maplibre');
+    expect(t.map().opts.zoom).toBe(10);
   });
 
   it('a refused token swaps in the offline map and marks the services offline; markers come back on its load', async () => {

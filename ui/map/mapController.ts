@@ -29,6 +29,7 @@ import {
   labelTextField,
   searchFlyOffset,
   styleForThemeMode,
+  startZoom,
   zoomNeedsEase,
   type ClickEffect,
 } from './mapRules';
@@ -428,7 +429,7 @@ export function createMapController(deps: MapControllerDeps): MapController {
         container,
         styleId: s.map.style,
         center: s.map.center,
-        zoom: s.map.zoom,
+        zoom: startZoom(kind, s.map.zoom),
         config,
         onTokenRejected: () => {
           if (destroyed || r !== created) return;

@@ -19,6 +19,8 @@ export async function createRenderer(kind: RendererKind, opts: RendererOptions):
     const { createMapboxRenderer } = await import('./mapbox');
     return createMapboxRenderer(opts);
   }
-  const [{ createMaplibreRenderer }, { offlineStyle }] = await Promise.all([import('./maplibre'), loadOfflineModule()]);
+  const [{ createMaplibreRenderer }, { offlineStyle, preloadOfflinePlaces }] = await Promise.all([import('./maplibre'), loadOfflineModule()]);
+  // Search and addresses answer from the place list too: index it while the map draws.
+  void preloadOfflinePlaces();
   return createMaplibreRenderer(opts, (id) => offlineStyle(offlineThemeFor(id)));
 }

@@ -15,6 +15,7 @@ import { createRenderer } from '../renderer';
 import { mapServices } from '../services';
 import { teleportCardSlot } from '../teleportCardSlot';
 import { MapStylePicker } from './MapStylePicker';
+import { OfflineBadge } from './OfflineBadge';
 import '../../assets/styles/map.css';
 
 export interface MapViewProps {
@@ -60,7 +61,7 @@ export function MapView({ sim = simulationStore, push = positionPush, services =
 
 function MapOverlays({ controller, sim, services }: { controller: MapController; sim: SimulationStore; services: MapServicesStore }) {
   const { ready, failed, cardHost } = useStore(controller.view, (s) => s);
-  const offline = useStore(services, (s) => s.offline);
+  const { offline, reason, renderer } = useStore(services, (s) => s);
   const mode = useStore(sim, (s) => s.mode);
   const target = useStore(sim, (s) => s.teleportTarget);
   const panelOpen = useStore(bookmarkPanelState, (s) => s.open);
@@ -70,6 +71,7 @@ function MapOverlays({ controller, sim, services }: { controller: MapController;
   return (
     <>
       <LoadingOverlay ready={ready} />
+      {ready && renderer === 'maplibre' && <OfflineBadge reason={reason} />}
       {ready && <MapStylePicker sim={sim} offline={offline} onOpenBookmarks={() => bookmarkPanelState.getState().setOpen(true)} />}
       {Card && cardHost && mode === 'teleport' && target && createPortal(<Card target={target} />, cardHost)}
       <BookmarkPanel open={panelOpen} onClose={() => bookmarkPanelState.getState().setOpen(false)} sim={sim} />

@@ -1,6 +1,7 @@
 import type { MouseEvent } from 'react';
 import { ExternalLink } from '../../assets/icons';
 import { hostConfig } from '../../host';
+import { OFFLINE_ATTRIBUTION } from '../../map/offline/attribution';
 import { ModalDialog } from '../dialogs/ModalDialog';
 import { useTranslate } from '../i18n';
 import { APP_NAME, PAGE_LINKS } from '../links';
@@ -46,6 +47,27 @@ export function AboutDialog({ open, onClose }: { open: boolean; onClose: () => v
             </a>
           ))}
         </div>
+        <hr className="about__divider" />
+        <section className="about__credits" data-testid="about-credits" aria-label={t('about.mapData')}>
+          <div className="about__credits-title">{t('about.mapData')}</div>
+          {OFFLINE_ATTRIBUTION.map((a) => (
+            <p key={a.source} className="about__credit" dir="ltr">
+              <a href={a.url} className="about__credit-source" onClick={follow(a.url)}>
+                {a.source}
+              </a>
+              {' ('}
+              {a.licenceUrl ? (
+                <a href={a.licenceUrl} onClick={follow(a.licenceUrl)}>
+                  {a.licence}
+                </a>
+              ) : (
+                a.licence
+              )}
+              {'): '}
+              {a.text}
+            </p>
+          ))}
+        </section>
         <hr className="about__divider" />
         <div className="about__copyright">{t('about.copyright', { name: APP_NAME })}</div>
       </div>
