@@ -26,8 +26,15 @@ it.each(VARIANTS)('wizard steps and device panel, $name', async ({ name, languag
     await page.clock.pauseAt(Date.now() + 60_000);
     const shots: string[] = [];
     const shoot = async (file: string) => {
-      // Let the slide-in and the springs finish (they run on the page's own timeline).
-      await page.waitForTimeout(450);
+      // Let the slide-ins, fades and springs finish (they run on the page's own timeline); spinners and pulses never end.
+      await page.evaluate(() =>
+        Promise.all(
+          document
+            .getAnimations()
+            .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity))
+            .map((a) => a.finished.catch(() => undefined)),
+        ),
+      );
       await page.screenshot({ path: `${OUT}${file}-${name}.png` });
       shots.push(file);
     };
