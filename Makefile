@@ -41,6 +41,7 @@ test-e2e:
 bench: build
 	@$(BUILD_DIR)/host_bench
 	@TERRAVO_BIN=$(abspath $(BUILD_DIR))/terravo node tests/e2e/bench.mjs
+	@npm run --silent bench:offline
 
 clean:
 	rm -rf build
