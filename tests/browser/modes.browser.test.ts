@@ -26,6 +26,13 @@ describe('mode switcher', () => {
       })
       .toBe(0);
     expect(await page.getByTestId('mode-route').getAttribute('aria-selected')).toBe('true');
+
+    // A switch to Arabic mirrors the row; the pill goes with its button.
+    await withStore(page, 'settingsStore', "(s) => s.setLanguage('ar')");
+    await expect.poll(() => page.evaluate(() => document.documentElement.dir)).toBe('rtl');
+    const pill = (await page.locator('.mode-switcher__pill').boundingBox())!;
+    const button = (await page.getByTestId('mode-route').boundingBox())!;
+    expect(Math.round(pill.x - button.x)).toBe(0);
   });
 
   it('asks before stopping a running simulation; Cancel keeps mode and run, Confirm switches', async () => {

@@ -29,13 +29,14 @@ export const MODE_LABEL_KEYS: Record<SimulationMode, TranslationKey> = {
 const PILL_SPRING = { type: spring, damping: 25, stiffness: 300 } as const;
 
 export function ModeSwitcher({ sim, confirm = confirmPrompt }: { sim: SimulationStore; confirm?: ConfirmPromptStore }) {
-  const { t } = useTranslate();
+  const { t, language } = useTranslate();
   const mode = useStore(sim, (s) => s.mode);
   const rowRef = useRef<HTMLDivElement>(null);
   const pillRef = useRef<HTMLSpanElement>(null);
-  const placed = useRef(false);
+  const placed = useRef<string | null>(null);
 
-  // The pill follows the active button; measured, so it works in both text directions.
+  // The pill follows the active button; measured, so it works in both text
+  // directions, and measured again when a language change flips the row.
   useLayoutEffect(() => {
     const row = rowRef.current;
     const pill = pillRef.current;
@@ -43,14 +44,14 @@ export function ModeSwitcher({ sim, confirm = confirmPrompt }: { sim: Simulation
     if (!row || !pill || !button) return;
     const x = button.getBoundingClientRect().left - row.getBoundingClientRect().left - row.clientLeft;
     const target = `translateX(${x}px)`;
-    if (!placed.current || typeof pill.animate !== 'function') {
+    if (placed.current !== language || typeof pill.animate !== 'function') {
       pill.style.transform = target;
-      placed.current = true;
+      placed.current = language;
       return;
     }
     const controls = animate(pill, { transform: target }, PILL_SPRING);
     return () => controls.stop();
-  }, [mode]);
+  }, [mode, language]);
 
   return (
     <div className="floating-panel mode-switcher" role="tablist" data-testid="mode-switcher" data-mode={mode} ref={rowRef}>
