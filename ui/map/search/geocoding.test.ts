@@ -29,6 +29,12 @@ describe('reverse result', () => {
   const place = { features: [{ place_name: 'Rue de Rivoli, Paris, France', text: 'Rue de Rivoli' }] };
   it.each([
     ['with a postcode', place, { features: [{ text: '75001' }] }, { address: '75001, Rue de Rivoli, Paris, France', name: 'Rue de Rivoli' }],
+    [
+      'a name that already holds the postcode',
+      { features: [{ place_name: "Chang'an Avenue, Dongcheng, Beijing 100006, China", text: "Chang'an Avenue" }] },
+      { features: [{ text: '100006' }] },
+      { address: "Chang'an Avenue, Dongcheng, Beijing 100006, China", name: "Chang'an Avenue" },
+    ],
     ['without a postcode feature', place, { features: [] }, { address: 'Rue de Rivoli, Paris, France', name: 'Rue de Rivoli' }],
     ['a feature without a name', { features: [{}] }, { features: [] }, { address: '' }],
     ['the open sea', { features: [] }, { features: [{ text: '1' }] }, null],

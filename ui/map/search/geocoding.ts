@@ -57,13 +57,17 @@ export function reverseUrls(apiUrl: string, token: string, p: LatLng, language: 
 
 type FeatureAnswer = { features?: { place_name?: unknown; text?: unknown }[] };
 
+/** Street addresses carry their postcode in the name already; it is not shown twice. */
+const namesPostcode = (placeName: string, postcode: string) =>
+  new RegExp(`(^|[\\s,])${postcode.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}($|[\\s,])`).test(placeName);
+
 /** The address line: postcode, comma, blank, place name when there is a postcode; null without a place feature. */
 export function buildReverseResult(places: unknown, postcodes: unknown): ReverseResult | null {
   const first = (places as FeatureAnswer | null)?.features?.[0];
   if (!first) return null;
   const placeName = typeof first.place_name === 'string' ? first.place_name : '';
   const postcode = (postcodes as FeatureAnswer | null)?.features?.[0]?.text;
-  const address = typeof postcode === 'string' && postcode !== '' ? `${postcode}, ${placeName}` : placeName;
+  const address = typeof postcode === 'string' && postcode !== '' && !namesPostcode(placeName, postcode) ? `${postcode}, ${placeName}` : placeName;
   return typeof first.text === 'string' ? { address, name: first.text } : { address };
 }
 
