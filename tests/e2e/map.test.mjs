@@ -156,3 +156,22 @@ describe('map in the real app without a token', () => {
     assert.deepEqual(foreign, []);
   });
 });
+
+describe('map in the real app with a token the service refuses', () => {
+  let app;
+  let mapbox;
+  after(async () => {
+    await app?.quit();
+    await mapbox?.close();
+  });
+
+  it('falls back to the offline map and says why', async () => {
+    mapbox = await startFakeMapbox({ port: 0, rejectTokens: ['pk.revoked'] });
+    app = await launch({ env: { TERRAVO_MAPBOX_API_URL: mapbox.url, TERRAVO_MAPBOX_TOKEN: 'pk.revoked' } });
+    await startMap(app);
+    await app.waitFor(() => app.eval(`return document.querySelectorAll('.maplibregl-map').length === 1 && !document.querySelector('.mapboxgl-map')`), 20000, 'the offline map');
+    assert.ok(mapbox.requests().some((r) => r.query.access_token === 'pk.revoked'));
+    await click(app, 'offline-badge-button');
+    assert.match(await app.eval(`return document.querySelector('[data-testid="offline-help"]').textContent`), /Mapbox did not accept the access token/);
+  });
+});
