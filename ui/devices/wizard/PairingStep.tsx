@@ -44,7 +44,6 @@ const KEYPAD = [['1', '2', '3'], ['4', '5', '6'], ['7', '8', '9'], ['0']];
 /** A drawing of the device's passcode screen; nothing in it reacts. */
 function NeedUnlock() {
   const { t } = useTranslate();
-  const cancel = useDevices((s) => s.cancelPairing);
   return (
     <div className="wz-state" data-testid="pairing-needUnlock">
       <div className="wz-phone" aria-hidden>
@@ -68,9 +67,7 @@ function NeedUnlock() {
         </div>
       </div>
       <div className="wz-actions">
-        <button type="button" className="wz-btn" data-testid="pairing-back" onClick={cancel}>
-          {t('wizard.back')}
-        </button>
+        <PairingBack />
       </div>
     </div>
   );
@@ -79,7 +76,6 @@ function NeedUnlock() {
 /** A drawing of the device's trust prompt; its buttons are on the device, not here. */
 function TrustDialog() {
   const { t } = useTranslate();
-  const cancel = useDevices((s) => s.cancelPairing);
   return (
     <div className="wz-state" data-testid="pairing-trustDialog">
       <div className="wz-trust" aria-hidden>
@@ -93,9 +89,7 @@ function TrustDialog() {
         </div>
       </div>
       <div className="wz-actions">
-        <button type="button" className="wz-btn" data-testid="pairing-back" onClick={cancel}>
-          {t('wizard.back')}
-        </button>
+        <PairingBack />
       </div>
     </div>
   );
@@ -105,13 +99,10 @@ function Timeout() {
   const { t } = useTranslate();
   const selected = useDevices((s) => s.selectedDevice);
   const select = useDevices((s) => s.selectDevice);
-  const cancel = useDevices((s) => s.cancelPairing);
   return (
     <StateView icon={<CircleX size={30} />} tone="danger" title={t('wizard.pairingTimeout')} text={t('wizard.timeoutDesc')} testId="pairing-timeout">
       <div className="wz-actions">
-        <button type="button" className="wz-btn" data-testid="pairing-back" onClick={cancel}>
-          {t('wizard.back')}
-        </button>
+        <PairingBack />
         {selected && (
           <button type="button" className="wz-btn wz-btn--primary" data-testid="pairing-retry" onClick={() => select(selected)}>
             {t('wizard.retryPairing')}
@@ -119,6 +110,17 @@ function Timeout() {
         )}
       </div>
     </StateView>
+  );
+}
+
+/** Back to the device list, ending the pairing attempt. */
+function PairingBack() {
+  const { t } = useTranslate();
+  const cancel = useDevices((s) => s.cancelPairing);
+  return (
+    <button type="button" className="wz-btn" data-testid="pairing-back" onClick={cancel}>
+      {t('wizard.back')}
+    </button>
   );
 }
 
