@@ -10,8 +10,8 @@
  *   npm run bench:offline
  */
 import { bench, describe } from 'vitest';
-import { readGenerated } from '../../ui/map/offline/generatedData';
-import { createLandTest } from '../../ui/map/offline/landTest';
+import { readGenerated } from '../../ui/map/offline/generatedFilesForTests';
+import { createLandTest } from '../../ui/map/offline/countryOutlines';
 import { PlaceIndex } from '../../ui/map/offline/placeIndex';
 import { normalizeName } from '../../ui/map/offline/normalize.mjs';
 

@@ -3,11 +3,11 @@ import { teleportServices } from '../simulation/teleport/services';
 import { bookmarkStore } from './bookmarks/store';
 import { toggleSinglePoint } from './bookmarks/toggle';
 import { PlaceSearchBox } from './search/PlaceSearchBox';
-import { reverseGeocoder } from './search/services';
+import { appGeocoder } from './search/services';
 import { MapView } from './view/MapView';
 
 frameSlots.map = MapView;
 frameSlots.placeSearch = PlaceSearchBox;
 
-teleportServices.geocoder = reverseGeocoder;
+teleportServices.geocoder = appGeocoder;
 teleportServices.toggleBookmark = (heldId, point, name) => toggleSinglePoint(bookmarkStore.getState(), heldId, point, name);

@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import { GENERATE_TIMEOUT, readGenerated } from './generatedData';
+import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import type { PlacesData } from './placeIndex';
 
 type Position = [number, number];

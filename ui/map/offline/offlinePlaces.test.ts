@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { GENERATE_TIMEOUT, readGenerated } from './generatedData';
+import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import { createOfflinePlaces, type FetchJson } from './offlinePlaces';
 
 /** The real files, with a log of what was fetched and a switch to fail. */

@@ -1,4 +1,4 @@
-import { createLandTest, type CountryCollection } from './landTest';
+import { createLandTest, type CountryCollection } from './countryOutlines';
 import { PlaceIndex, type LandTest, type PlaceSuggestion, type PlacesData, type ReverseResult, type SearchOptions } from './placeIndex';
 import type { PlacesReply, PlacesRequest } from './placesWorker';
 

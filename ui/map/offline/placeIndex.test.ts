@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import { GENERATE_TIMEOUT, readGenerated } from './generatedData';
-import { createLandTest, type CountryCollection } from './landTest';
+import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
+import { createLandTest, type CountryCollection } from './countryOutlines';
 import { PlaceIndex, type LandTest, type PlacesData } from './placeIndex';
 
 let index: PlaceIndex;

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { GENERATE_TIMEOUT, readGenerated } from './generatedData';
+import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import { createOfflinePlaces, createWorkerPlaces, type PlacesWorker } from './offlinePlaces';
 import type { PlacesReply, PlacesRequest } from './placesWorker';
 

@@ -1,7 +1,7 @@
 import { featureFilter, validateStyleMin, type FilterSpecification } from '@maplibre/maplibre-gl-style-spec';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { OFFLINE_MAP_FILES } from '../../../tools/offline-map/build.mjs';
-import { GENERATE_TIMEOUT, readGenerated } from './generatedData';
+import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import { offlineStyle } from './style';
 
 interface Collection {

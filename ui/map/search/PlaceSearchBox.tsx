@@ -6,13 +6,13 @@ import { formatCoords } from '../../simulation/format';
 import { SEARCH_SELECT_EVENT } from '../events';
 import type { Geocoder } from './geocoding';
 import { createPlaceSearch } from './placeSearch';
-import { reverseGeocoder } from './services';
+import { appGeocoder } from './services';
 import '../../assets/styles/search.css';
 
 const announce = (place: { lat: number; lng: number }) => window.dispatchEvent(new CustomEvent(SEARCH_SELECT_EVENT, { detail: place }));
 
 /** The place search field at the map's top start corner. */
-export function PlaceSearchBox({ geocoder = reverseGeocoder }: { geocoder?: Pick<Geocoder, 'searchPlaces'> }) {
+export function PlaceSearchBox({ geocoder = appGeocoder }: { geocoder?: Pick<Geocoder, 'searchPlaces'> }) {
   const { t } = useTranslate();
   const [search] = useState(() => createPlaceSearch({ geocoder, onSelect: announce }));
   const { text, suggestions, open } = useStore(search.store, (s) => s);

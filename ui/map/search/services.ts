@@ -5,7 +5,7 @@ import { mapServices } from '../services';
 import { createGeocoder, type Geocoder } from './geocoding';
 
 /** The one geocoder of the UI: Mapbox with a usable token, the bundled place list otherwise. */
-export const reverseGeocoder: Geocoder = createGeocoder({
+export const appGeocoder: Geocoder = createGeocoder({
   fetch: (...args) => fetch(...args),
   config: hostConfig,
   language: () => localisation.language(),
