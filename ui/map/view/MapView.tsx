@@ -102,13 +102,12 @@ function LoadingOverlay({ ready }: { ready: boolean }) {
 }
 
 function WebGlErrorOverlay() {
+  const { t } = useTranslate();
   return (
     <div className="map-error-overlay" data-testid="map-error">
       <TriangleAlert size={48} className="map-error-overlay__icon" />
-      <div className="map-error-overlay__title">WebGL Not Available</div>
-      <div className="map-error-overlay__text">
-        Map requires WebGL 2 which is not supported by this browser engine. Please use Windows 10 or later.
-      </div>
+      <div className="map-error-overlay__title">{t('map.webgl.title')}</div>
+      <div className="map-error-overlay__text">{t('map.webgl.text')}</div>
     </div>
   );
 }

@@ -12,8 +12,8 @@ describe('text tables', () => {
     expect(files.map((f) => f.replace(/^.*\/(\w+)\.json$/, '$1')).sort()).toEqual([...LANGUAGE_CODES].sort());
   });
 
-  it('English has 354 keys, 79 of them English-only', () => {
-    expect(Object.keys(en)).toHaveLength(354);
+  it('English has 356 keys, 79 of them English-only', () => {
+    expect(Object.keys(en)).toHaveLength(356);
     expect(new Set(ENGLISH_ONLY_KEYS).size).toBe(79);
     for (const key of ENGLISH_ONLY_KEYS) expect(en).toHaveProperty([key]);
   });
