@@ -1,11 +1,11 @@
 // Start-up, in this order: localisation (reads the stored language, sets dir/lang),
 // settings (applies the stored theme), the stores (the simulation store picks its
-// map style from the theme now in force), the first render, the window, the
-// device event subscription. No network request is made here.
+// map style from the theme now in force) and the position push, the first render,
+// the window, the device event subscription. No network request is made here.
 import './assets/theme.css';
 import { localisation } from './shell/i18n';
 import { settingsStore } from './shell/settings';
-import { simulationStore } from './simulation/store';
+import { simulationStore, startSimulation } from './simulation/store';
 import { deviceStore } from './devices/store';
 import { bookmarkStore } from './map/bookmarks/store';
 import './features';
@@ -20,6 +20,7 @@ import { watchSystemTheme } from './shell/theme/applyTheme';
 import { showWindowAfterFirstFrame } from './shell/frame/showWindow';
 
 watchSystemTheme();
+startSimulation();
 
 const initDeviceListeners = () => deviceStore.getState()._initEventListeners();
 

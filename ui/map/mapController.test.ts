@@ -1,79 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPositionPush } from '../simulation/positionPush';
 import { createSimulationStore } from '../simulation/simulationStore';
-import type { LatLng } from '../simulation/types';
 import { createMapController } from './mapController';
 import { createMapServices } from './mapServices';
-import type { CameraMove, MapRenderer, RendererKind, RendererOptions } from './renderer/types';
-
-/** A map that records what the view asks of it; tests fire its events. */
-class FakeMap implements MapRenderer {
-  center: LatLng;
-  zoom: number;
-  moves: (CameraMove & { how: string })[] = [];
-  styles: string[] = [];
-  sources = new Map<string, unknown>();
-  layers = new Set<string>();
-  markers: { el: HTMLElement; at: LatLng; removed: boolean }[] = [];
-  handlers: Record<string, ((p?: unknown) => void)[]> = {};
-  removed = false;
-  constructor(
-    readonly kind: RendererKind,
-    readonly opts: RendererOptions,
-  ) {
-    this.center = opts.center;
-    this.zoom = opts.zoom;
-  }
-  fire(name: string, arg?: unknown) {
-    for (const h of this.handlers[name] ?? []) h(arg);
-  }
-  private on =
-    <T,>(name: string) =>
-    (fn: (p: T) => void): void =>
-      void (this.handlers[name] ??= []).push(fn as (p?: unknown) => void);
-  onLoad = this.on<void>('load');
-  onStyleLoad = this.on<void>('style.load');
-  onMoveEnd = this.on<void>('moveend');
-  onClick = this.on<LatLng>('click');
-  onDoubleClick = this.on<void>('dblclick');
-  getCenter = () => this.center;
-  getZoom = () => this.zoom;
-  easeTo = (m: CameraMove) => this.move('ease', m);
-  flyTo = (m: CameraMove) => this.move('fly', m);
-  panBy = (dx: number, dy: number, duration: number) => void this.moves.push({ how: `pan ${dx},${dy}`, duration });
-  zoomTo = (zoom: number, duration: number) => this.move('zoom', { zoom, duration });
-  project = () => ({ x: 500, y: 20 });
-  size = () => ({ width: 1000, height: 700 });
-  disableDoubleClickZoom = () => {};
-  setStyle = (id: string) => void this.styles.push(id);
-  addMarker = (el: HTMLElement, at: LatLng) => {
-    const m = { el, at, removed: false };
-    this.markers.push(m);
-    return { setPosition: (p: LatLng) => void (m.at = p), remove: () => void (m.removed = true) };
-  };
-  hasSource = (id: string) => this.sources.has(id);
-  updateSource = (id: string, data: unknown) => void this.sources.set(id, data);
-  addLine = (l: { id: string; source: string }, data: unknown) => {
-    this.sources.set(l.source, data);
-    this.layers.add(l.id);
-  };
-  removeLine = (l: { id: string; source: string }) => {
-    this.sources.delete(l.source);
-    this.layers.delete(l.id);
-  };
-  textLayers = () => ['label'];
-  labels: unknown[] = [];
-  setLayoutProperty = (_: string, __: string, v: unknown) => void this.labels.push(v);
-  getLayoutProperty = () => undefined;
-  hasLayer = (id: string) => this.layers.has(id);
-  remove = () => void (this.removed = true);
-  private move(how: string, m: CameraMove) {
-    this.moves.push({ how, ...m });
-    if (m.center) this.center = m.center;
-    if (m.zoom !== undefined) this.zoom = m.zoom;
-  }
-  live = () => this.markers.filter((m) => !m.removed);
-}
+import { FakeMap } from './testing/fakeMap';
 
 const flush = async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
@@ -214,6 +144,17 @@ describe('camera and store', () => {
     // The flight was this view's own: not written back.
     expect(t.sim.getState().map.center).toEqual({ lat: 39.9042, lng: 116.4074 });
   });
+
+  it('a search pick whose "moveend" never comes still sets the target, and the next pan is written', async () => {
+    const t = setup();
+    await t.ready();
+    t.emit('search-select', { lat: 48.85, lng: 2.35 });
+    vi.advanceTimersByTime(1300);
+    expect(t.sim.getState().teleportTarget).toEqual({ lat: 48.85, lng: 2.35 });
+    t.map().center = { lat: 48.9, lng: 2.4 };
+    t.map().fire('moveend');
+    expect(t.sim.getState().map.center).toEqual({ lat: 48.9, lng: 2.4 });
+  });
 });
 
 describe('following a run', () => {
@@ -287,24 +228,19 @@ describe('lines and style changes', () => {
     expect(t.map().moves.at(-1)).toMatchObject({ how: 'ease', center: { lat: 39.9042, lng: 117 }, duration: 500 });
     expect(t.map().live()[0].at).toEqual({ lat: 39.9042, lng: 116.4074 });
   });
-
-  it('the theme notification picks the theme style, replacing satellite', async () => {
-    const t = setup();
-    await t.ready();
-    t.sim.getState().setMapStyle('satellite-streets-v12');
-    t.emit('theme-changed', { mode: 'dark' });
-    expect(t.sim.getState().map.style).toBe('navigation-night-v1');
-  });
 });
 
-it('runs the position push while it lives', async () => {
+it('teardown removes the map and ends its listeners and timers; the app, not the view, runs the position push', async () => {
   const t = setup();
   await t.ready();
   t.sim.getState().setSimulatedMarker({ lat: 1, lng: 2 });
-  expect(t.sent).toEqual([['location_set_async', { udid: 'u1', latitude: 1, longitude: 2 }]]);
+  t.map().fire('click', { lat: 1, lng: 2 });
   t.controller.destroy();
   vi.advanceTimersByTime(1000);
-  t.sim.getState().setSimulatedMarker({ lat: 3, lng: 4 });
-  expect(t.sent).toHaveLength(1);
+  t.emit('search-select', { lat: 5, lng: 6 });
+  t.sim.getState().setCenter({ lat: 3, lng: 4 });
   expect(t.map().removed).toBe(true);
+  expect(t.sim.getState().teleportTarget).toBeNull();
+  expect(t.map().moves).toEqual([]);
+  expect(t.sent).toEqual([]);
 });

@@ -10,7 +10,6 @@ import {
   labelLanguage,
   labelTextField,
   searchFlyOffset,
-  styleForThemeMode,
   zoomNeedsEase,
 } from './mapRules';
 
@@ -75,17 +74,7 @@ describe('keeping the teleport card in view (1000 × 700 map, card 280 px)', () 
   });
 });
 
-describe('styles and labels', () => {
-  it.each([
-    ['dark', false, 'navigation-night-v1'],
-    ['light', true, 'streets-v12'],
-    ['system', true, 'navigation-night-v1'],
-    ['system', false, 'streets-v12'],
-    ['sepia', true, 'streets-v12'],
-  ])('theme %s (system dark %s) gives %s', (mode, systemDark, style) => {
-    expect(styleForThemeMode(mode, systemDark)).toBe(style);
-  });
-
+describe('labels', () => {
   it.each([
     ['zh-CN', 'zh-Hans'],
     ['zh-TW', 'zh-Hant'],

@@ -1,8 +1,5 @@
 import type { SimulationData } from '../simulation/simulationStore';
-import { DARK_MAP_STYLE, LIGHT_MAP_STYLE } from '../simulation/simulationStore';
 import type { LatLng, SimulationMode } from '../simulation/types';
-
-export const SATELLITE_MAP_STYLE = 'satellite-streets-v12';
 
 /** The click-versus-double-click window. */
 export const CLICK_DELAY_MS = 200;
@@ -68,15 +65,6 @@ export function cardInViewPan(x: number, y: number, width: number, height: numbe
   if (x + half > width - 16) dx = x + half - (width - 16);
   return { dx, dy };
 }
-
-/** The theme's map style ("Standard"). */
-export const themeMapStyle = (dark: boolean) => (dark ? DARK_MAP_STYLE : LIGHT_MAP_STYLE);
-
-/** The style after a "theme-changed" notification; a satellite choice is replaced too. */
-export const styleForThemeMode = (mode: string, systemPrefersDark: boolean) =>
-  themeMapStyle(mode === 'dark' || (mode === 'system' && systemPrefersDark));
-
-export const isDarkStyle = (id: string) => id === DARK_MAP_STYLE;
 
 const LABEL_CODES: Record<string, string> = {
   'zh-CN': 'zh-Hans',

@@ -3,4 +3,4 @@ export * from './geo';
 export * from './format';
 export * from './simulationStore';
 export * from './positionPush';
-export { positionPush, simulationStore, useSimulation } from './store';
+export { positionPush, simulationStore, startSimulation, useSimulation } from './store';

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createSimulationStore, darkThemeInForce, HEADING_KEY, SPEED_KEY } from './simulationStore';
+import { createSimulationStore, darkThemeInForce, followThemeChanges, HEADING_KEY, SPEED_KEY } from './simulationStore';
 
 function memoryStorage(initial: Record<string, string> = {}) {
   const data = new Map(Object.entries(initial));
@@ -106,6 +106,46 @@ describe('actions', () => {
       multiTeleportStartPoint: null, routePath: [p(4)], isRouteSimulating: true, cooldownEndTime: 99,
       map: { simulatedMarker: p(39.9042, 116.4074) },
     });
+  });
+
+  it('a route path exists only in route mode, whichever write leaves the mode or sets the path', () => {
+    const path = [p(1), p(2)];
+    const store = createSimulationStore();
+    const s = () => store.getState();
+    s().setRoutePath(path);
+    expect(s().routePath).toBeNull();
+    s().setMode('route');
+    s().setRoutePath(path);
+    s().setMode('route');
+    expect(s().routePath).toEqual(path);
+    const listener = vi.fn();
+    store.subscribe(listener);
+    s().setMode('multiRoute');
+    expect(listener).toHaveBeenCalledOnce();
+    expect(listener.mock.calls[0][0]).toMatchObject({ mode: 'multiRoute', routePath: null });
+    s().update({ mode: 'route', routePath: path });
+    expect(s().routePath).toEqual(path);
+    s().update({ mode: 'teleport' });
+    expect(s().routePath).toBeNull();
+  });
+
+  it.each([
+    ['dark', false, 'navigation-night-v1'],
+    ['light', true, 'streets-v12'],
+    ['system', true, 'navigation-night-v1'],
+    ['system', false, 'streets-v12'],
+    ['sepia', true, 'streets-v12'],
+  ])('"theme-changed" %s (system dark %s) puts %s in place of satellite', (mode, systemDark, style) => {
+    const store = createSimulationStore({ isDarkTheme: () => false });
+    store.getState().setMapStyle('satellite-streets-v12');
+    const win = Object.assign(new EventTarget(), { matchMedia: () => ({ matches: systemDark }) }) as unknown as Window;
+    const stop = followThemeChanges(store, win);
+    win.dispatchEvent(new CustomEvent('theme-changed', { detail: { mode } }));
+    expect(store.getState().map.style).toBe(style);
+    stop();
+    store.getState().setMapStyle('satellite-streets-v12');
+    win.dispatchEvent(new CustomEvent('theme-changed', { detail: { mode } }));
+    expect(store.getState().map.style).toBe('satellite-streets-v12');
   });
 
   it('map setters replace one member and keep the others', () => {

@@ -1,5 +1,6 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
+import { THEME_CHANGED_EVENT, type ThemeChangedDetail } from '../shell/theme/applyTheme';
 import { cooldownSeconds } from './cooldown/cooldownSeconds';
 import type { LatLng, SimulationMode } from './types';
 
@@ -44,11 +45,16 @@ export type SimulationPatch = Partial<Omit<SimulationData, 'map' | 'speed' | 'jo
 };
 
 export interface SimulationActions {
-  /** Also resets the teleport target and the multi-point working state, in the same notification. */
+  /**
+   * Also resets the teleport target and the multi-point working state, in the
+   * same notification. A route path exists only in route mode: leaving it drops the path.
+   */
   setMode(mode: SimulationMode): void;
   setCenter(p: LatLng): void;
   setZoom(zoom: number): void;
   setMapStyle(id: MapStyleId): void;
+  /** The theme's "Standard" style, dark or light; replaces a satellite choice. */
+  setThemeStyle(dark: boolean): void;
   setSimulatedMarker(p: LatLng | null): void;
   /** Clamped to 0.5..40 and persisted. */
   setSpeed(v: number): void;
@@ -58,6 +64,7 @@ export interface SimulationActions {
   addRoutePoint(p: LatLng): void;
   removeRoutePoint(index: number): void;
   clearRoutePoints(): void;
+  /** Ignored outside route mode. */
   setRoutePath(path: LatLng[] | null): void;
   setRouteStartPoint(p: LatLng | null): void;
   setRouteEndPoint(p: LatLng | null): void;
@@ -83,6 +90,12 @@ export const INITIAL_POSITION: Readonly<LatLng> = Object.freeze({ lat: 39.9042, 
 export const INITIAL_ZOOM = 13;
 export const DARK_MAP_STYLE = 'navigation-night-v1';
 export const LIGHT_MAP_STYLE = 'streets-v12';
+export const SATELLITE_MAP_STYLE = 'satellite-streets-v12';
+
+export const themeMapStyle = (dark: boolean) => (dark ? DARK_MAP_STYLE : LIGHT_MAP_STYLE);
+
+/** Whether a "theme-changed" mode means the dark palette; unknown values force neither, so they read as light. */
+export const isDarkThemeMode = (mode: string, systemPrefersDark: boolean) => mode === 'dark' || (mode === 'system' && systemPrefersDark);
 
 type Storage2 = Pick<Storage, 'getItem' | 'setItem'>;
 
@@ -103,6 +116,18 @@ export function darkThemeInForce(doc: Document | null = globalThis.document ?? n
   if (theme != null) return theme === 'dark';
   const win = doc?.defaultView;
   return typeof win?.matchMedia === 'function' && win.matchMedia('(prefers-color-scheme: dark)').matches;
+}
+
+/** Keeps the map style on the theme's style after every theme change; returns the unsubscribe. */
+export function followThemeChanges(sim: SimulationStore, win: Window): () => void {
+  const onChange = (e: Event) => {
+    const mode = (e as CustomEvent<Partial<ThemeChangedDetail>>).detail?.mode;
+    if (typeof mode !== 'string') return;
+    const prefersDark = win.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false;
+    sim.getState().setThemeStyle(isDarkThemeMode(mode, prefersDark));
+  };
+  win.addEventListener(THEME_CHANGED_EVENT, onChange);
+  return () => win.removeEventListener(THEME_CHANGED_EVENT, onChange);
 }
 
 /** Missing, non-numeric or zero text falls back. */
@@ -134,12 +159,17 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
   return createStore<SimulationState>()(
     subscribeWithSelector((set, get) => {
       const setMap = (patch: Partial<MapState>) => set({ map: { ...get().map, ...patch } });
+      // Every write that can change the mode or the path goes through here.
+      const setKeepingRouteRule = (patch: Partial<SimulationData>) => {
+        const mode = patch.mode ?? get().mode;
+        set(mode === 'route' ? patch : { ...patch, routePath: null });
+      };
       return {
         mode: 'teleport',
         map: {
           center: { ...INITIAL_POSITION },
           zoom: INITIAL_ZOOM,
-          style: isDarkTheme() ? DARK_MAP_STYLE : LIGHT_MAP_STYLE,
+          style: themeMapStyle(isDarkTheme()),
           simulatedMarker: { ...INITIAL_POSITION },
         },
         speed: readStoredNumber(storage, SPEED_KEY, DEFAULT_SPEED),
@@ -159,7 +189,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         cooldownTotalSeconds: 0,
 
         setMode: (mode) =>
-          set({
+          setKeepingRouteRule({
             mode,
             teleportTarget: null,
             routePoints: [],
@@ -170,6 +200,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         setCenter: (center) => setMap({ center }),
         setZoom: (zoom) => setMap({ zoom }),
         setMapStyle: (style) => setMap({ style }),
+        setThemeStyle: (dark) => setMap({ style: themeMapStyle(dark) }),
         setSimulatedMarker: (simulatedMarker) => setMap({ simulatedMarker }),
         setSpeed(v) {
           const speed = clampSpeed(v);
@@ -197,7 +228,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         },
         clearRoutePoints: () =>
           set({ routePoints: [], multiTeleportIndex: -1, isMultiTeleportNavigating: false, multiTeleportStartPoint: null }),
-        setRoutePath: (routePath) => set({ routePath }),
+        setRoutePath: (routePath) => setKeepingRouteRule({ routePath }),
         setRouteStartPoint: (routeStartPoint) => set({ routeStartPoint }),
         setRouteEndPoint: (routeEndPoint) => set({ routeEndPoint }),
         setMultiTeleportIndex: (multiTeleportIndex) => set({ multiTeleportIndex }),
@@ -211,7 +242,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         skipCooldown: () => set({ cooldownEndTime: null, cooldownTotalSeconds: 0 }),
         update(patch) {
           const { map, ...rest } = patch;
-          set(map ? { ...rest, map: { ...get().map, ...map } } : rest);
+          setKeepingRouteRule(map ? { ...rest, map: { ...get().map, ...map } } : rest);
         },
       };
     }),

@@ -1,4 +1,4 @@
-import { isDarkStyle } from '../mapRules';
+import { DARK_MAP_STYLE } from '../../simulation/simulationStore';
 import { loadOfflineModule, type OfflineTheme } from '../offlineMap';
 import type { MapRenderer, RendererKind, RendererOptions } from './types';
 
@@ -8,7 +8,7 @@ export * from './types';
 export const chooseRenderer = (token: string, rejected: boolean): RendererKind => (token && !rejected ? 'mapbox' : 'maplibre');
 
 /** The offline styles have no satellite imagery: every id that is not the dark one shows the light map. */
-export const offlineThemeFor = (styleId: string): OfflineTheme => (isDarkStyle(styleId) ? 'dark' : 'light');
+export const offlineThemeFor = (styleId: string): OfflineTheme => (styleId === DARK_MAP_STYLE ? 'dark' : 'light');
 
 /**
  * Loads the chosen library (kept out of the start-up bundle) and creates the

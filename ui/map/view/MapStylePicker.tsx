@@ -2,8 +2,7 @@ import { useState } from 'react';
 import { useStore } from 'zustand';
 import { Bookmark, Globe, MapIcon } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
-import { darkThemeInForce, type SimulationStore } from '../../simulation/simulationStore';
-import { SATELLITE_MAP_STYLE, themeMapStyle } from '../mapRules';
+import { darkThemeInForce, SATELLITE_MAP_STYLE, themeMapStyle, type SimulationStore } from '../../simulation/simulationStore';
 
 export interface MapStylePickerProps {
   sim: SimulationStore;

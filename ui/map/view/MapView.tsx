@@ -29,7 +29,7 @@ const language = {
   onChange: (fn: () => void) => localisation.onLanguageChanged(fn),
 };
 
-/** The interactive map under every panel; starts the position push while it exists. */
+/** The interactive map under every panel. */
 export function MapView({ sim = simulationStore, push = positionPush, services = mapServices }: MapViewProps) {
   const container = useRef<HTMLDivElement>(null);
   const [controller, setController] = useState<MapController | null>(null);
