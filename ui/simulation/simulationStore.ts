@@ -92,7 +92,7 @@ export const DARK_MAP_STYLE = 'navigation-night-v1';
 export const LIGHT_MAP_STYLE = 'streets-v12';
 export const SATELLITE_MAP_STYLE = 'satellite-streets-v12';
 
-export const themeMapStyle = (dark: boolean) => (dark ? DARK_MAP_STYLE : LIGHT_MAP_STYLE);
+const themeMapStyle = (dark: boolean) => (dark ? DARK_MAP_STYLE : LIGHT_MAP_STYLE);
 
 /** Whether a "theme-changed" mode means the dark palette; unknown values force neither, so they read as light. */
 export const isDarkThemeMode = (mode: string, systemPrefersDark: boolean) => mode === 'dark' || (mode === 'system' && systemPrefersDark);

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { useStore } from 'zustand';
 import { Bookmark, Globe, MapIcon } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
-import { darkThemeInForce, SATELLITE_MAP_STYLE, themeMapStyle, type SimulationStore } from '../../simulation/simulationStore';
+import { darkThemeInForce, SATELLITE_MAP_STYLE, type SimulationState, type SimulationStore } from '../../simulation/simulationStore';
 
 export interface MapStylePickerProps {
   sim: SimulationStore;
@@ -16,8 +16,8 @@ export function MapStylePicker({ sim, offline, onOpenBookmarks }: MapStylePicker
   const { t } = useTranslate();
   const [open, setOpen] = useState(false);
   const satellite = useStore(sim, (s) => s.map.style === SATELLITE_MAP_STYLE);
-  const choose = (style: string) => {
-    sim.getState().setMapStyle(style);
+  const choose = (apply: (s: SimulationState) => void) => {
+    apply(sim.getState());
     setOpen(false);
   };
   return (
@@ -30,7 +30,7 @@ export function MapStylePicker({ sim, offline, onOpenBookmarks }: MapStylePicker
               className={`map-style-option${satellite ? '' : ' map-style-option--active'}`}
               data-testid="map-style-standard"
               aria-pressed={!satellite}
-              onClick={() => choose(themeMapStyle(darkThemeInForce()))}
+              onClick={() => choose((s) => s.setThemeStyle(darkThemeInForce()))}
             >
               <span className="map-style-option__preview map-style-option__preview--standard">
                 <MapIcon size={22} />
@@ -43,7 +43,7 @@ export function MapStylePicker({ sim, offline, onOpenBookmarks }: MapStylePicker
               data-testid="map-style-satellite"
               aria-pressed={satellite}
               disabled={offline}
-              onClick={() => choose(SATELLITE_MAP_STYLE)}
+              onClick={() => choose((s) => s.setMapStyle(SATELLITE_MAP_STYLE))}
             >
               <span className="map-style-option__preview map-style-option__preview--satellite">
                 <Globe size={22} />
