@@ -95,7 +95,7 @@ export const SATELLITE_MAP_STYLE = 'satellite-streets-v12';
 const themeMapStyle = (dark: boolean) => (dark ? DARK_MAP_STYLE : LIGHT_MAP_STYLE);
 
 /** Whether a "theme-changed" mode means the dark palette; unknown values force neither, so they read as light. */
-export const isDarkThemeMode = (mode: string, systemPrefersDark: boolean) => mode === 'dark' || (mode === 'system' && systemPrefersDark);
+const isDarkThemeMode = (mode: string, systemPrefersDark: boolean) => mode === 'dark' || (mode === 'system' && systemPrefersDark);
 
 type Storage2 = Pick<Storage, 'getItem' | 'setItem'>;
 
