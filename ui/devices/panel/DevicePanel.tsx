@@ -8,6 +8,7 @@ import type { ConnectedDevice } from '../deviceStore';
 import { connectionTypesOf, versionText } from '../display';
 import { deviceStore, useDevices } from '../store';
 import { ConnectionIcons, DeviceTile } from '../wizard/parts';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/devicePanel.css';
 
 const SIZE_SPRING = { type: spring, damping: 26, stiffness: 300 } as const;
@@ -72,7 +73,7 @@ export function DevicePanel() {
               </button>
               <button
                 type="button"
-                className="device-panel__close"
+                className="icon-btn device-panel__close"
                 aria-label="×"
                 data-testid="device-panel-collapse"
                 onClick={() => setExpanded(false)}

@@ -4,7 +4,7 @@ import { animate } from 'motion/mini';
 import { spring } from 'motion';
 import { ArrowLeft, Cable, CodeXml, PartyPopper, Plug, Search, ShieldCheck, Trash2, X } from '../../assets/icons';
 import { useModalHold } from '../../shell/dialogs/modalCounter';
-import { Tooltip } from '../../shell/dialogs/Tooltip';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { useTranslate, type TranslationKey } from '../../shell/i18n';
 import type { WizardStep } from '../deviceStore';
 import { useDevices } from '../store';
@@ -14,6 +14,7 @@ import { DeveloperModeView } from './DeveloperModeView';
 import { PairingStep } from './PairingStep';
 import { ResultStep } from './ResultStep';
 import { SelectDeviceStep } from './SelectDeviceStep';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/wizard.css';
 
 interface Guide {
@@ -114,7 +115,7 @@ function WizardLayer({ open, onFaded }: { open: boolean; onFaded: () => void }) 
 
   return (
     <div
-      className={`wizard-layer${open ? '' : ' wizard-layer--closing'}`}
+      className={`dialog-layer wizard-layer${open ? '' : ' wizard-layer--closing'}`}
       data-testid="wizard-layer"
       onClick={close}
       onAnimationEnd={(e) => {
@@ -123,7 +124,7 @@ function WizardLayer({ open, onFaded }: { open: boolean; onFaded: () => void }) 
     >
       <div
         ref={dialog}
-        className="wizard"
+        className="dialog-box wizard"
         role="dialog"
         aria-modal="true"
         data-testid="connection-wizard"
@@ -162,7 +163,7 @@ function WizardContent() {
       <div className="wizard-main">
         <header className="wizard-header">
           {WITH_BACK.includes(step) && (
-            <button type="button" className="wz-icon-btn" aria-label={t('wizard.back')} data-testid="wizard-back" onClick={goBack}>
+            <button type="button" className="icon-btn" aria-label={t('wizard.back')} data-testid="wizard-back" onClick={goBack}>
               <ArrowLeft size={16} className="wz-flip-rtl" />
             </button>
           )}
@@ -173,7 +174,7 @@ function WizardContent() {
             <Tooltip label={t('wizard.clearPairing')} offset={6}>
               <button
                 type="button"
-                className="wz-icon-btn wz-icon-btn--danger"
+                className="icon-btn wz-icon-btn--danger"
                 aria-label={t('wizard.clearPairing')}
                 data-testid="wizard-clear-pairing"
                 onClick={() => void clearPairing()}
@@ -182,7 +183,7 @@ function WizardContent() {
               </button>
             </Tooltip>
           )}
-          <button type="button" className="wz-icon-btn" aria-label={t('wizard.close')} data-testid="wizard-close" onClick={close}>
+          <button type="button" className="icon-btn" aria-label={t('wizard.close')} data-testid="wizard-close" onClick={close}>
             <X size={16} />
           </button>
         </header>

@@ -1,12 +1,13 @@
 import { useMemo, type CSSProperties, type ReactNode } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { ChevronRight, RefreshCw, Smartphone, TriangleAlert, Unplug } from '../../assets/icons';
-import { Tooltip } from '../../shell/dialogs/Tooltip';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { useTranslate } from '../../shell/i18n';
 import { isAndroidRecord } from '../deviceStore';
 import { groupDevices, listName, messageText, splitByConnected, versionText, type DeviceGroup } from '../display';
 import { useDevices } from '../store';
 import { ConnectionIcons, DeviceTile, Spinner } from './parts';
+import '../../assets/styles/controls.css';
 
 export function SelectDeviceStep() {
   const { t } = useTranslate();
@@ -72,7 +73,7 @@ export function SelectDeviceStep() {
         )}
         <button
           type="button"
-          className="wz-icon-btn wz-list__refresh"
+          className="icon-btn wz-list__refresh"
           data-testid="wizard-refresh"
           aria-label={t('wizard.refreshList')}
           disabled={isLoading}

@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { X } from '../../assets/icons';
 import { useModalHold, type ModalCounterStore } from './modalCounter';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/dialogs.css';
 
 export interface ModalDialogProps {
@@ -24,9 +25,9 @@ export function ModalDialog({ open, onClose, width = 420, children, label, testI
   useModalHold(open, counter);
   if (!open) return null;
   return createPortal(
-    <div className="modal-overlay" data-testid={testId ? `${testId}-backdrop` : undefined} onClick={onClose}>
+    <div className="dialog-layer modal-overlay" data-testid={testId ? `${testId}-backdrop` : undefined} onClick={onClose}>
       <div
-        className="modal-box"
+        className="dialog-box modal-box"
         role="dialog"
         aria-modal="true"
         aria-label={label}
@@ -36,7 +37,7 @@ export function ModalDialog({ open, onClose, width = 420, children, label, testI
       >
         <button
           type="button"
-          className="modal-close"
+          className="icon-btn modal-close"
           aria-label="Close"
           data-testid={testId ? `${testId}-close` : 'modal-close'}
           onClick={onClose}

@@ -6,7 +6,7 @@ import { MapPin, Move, Route, Spline, Waypoints } from '../../assets/icons';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { SIMULATION_MODES, type SimulationMode } from '../../simulation/types';
 import { confirmPrompt, type ConfirmPromptStore } from '../dialogs/confirmPrompt';
-import { Tooltip } from '../dialogs/Tooltip';
+import { Tooltip } from '../controls/Tooltip';
 import { useTranslate, type TranslationKey } from '../i18n';
 import { requestModeChange } from './modeSwitch';
 

@@ -4,7 +4,7 @@ import { MessageSquareWarning, Menu as MenuIcon } from '../../assets/icons';
 import { listen } from '../../host';
 import { useAppSettingsDialogOpen, appSettingsDialog } from '../appSettings/appSettingsDialog';
 import { useModalCount, useModalHold } from '../dialogs/modalCounter';
-import { Tooltip } from '../dialogs/Tooltip';
+import { Tooltip } from '../controls/Tooltip';
 import { frameSlots } from '../frame/slots';
 import { useTranslate } from '../i18n';
 import { APP_NAME, PAGE_LINKS } from '../links';
@@ -17,6 +17,7 @@ import { TitleBarMenu } from './TitleBarMenu';
 import { toggleMaximize, tryWindowOp, windowOp } from './windowOps';
 import appIcon128 from '../../assets/app-icon-128.png';
 import appIcon32 from '../../assets/app-icon-32.png';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/titlebar.css';
 
 /** Elements on which a press neither drags the window nor toggles maximise. */
@@ -124,7 +125,7 @@ export function TitleBar({ mac = isMacUserAgent() }: TitleBarProps) {
             <button
               ref={menuButtonRef}
               type="button"
-              className={`titlebar-btn${menuOpen ? ' titlebar-btn--active' : ''}`}
+              className={`icon-btn titlebar-btn${menuOpen ? ' titlebar-btn--active' : ''}`}
               aria-label={t('titlebar.menu')}
               aria-haspopup="menu"
               aria-expanded={menuOpen}
@@ -147,7 +148,7 @@ export function TitleBar({ mac = isMacUserAgent() }: TitleBarProps) {
         <Tooltip label={t('titlebar.feedback')} offset={4}>
           <button
             type="button"
-            className="titlebar-btn"
+            className="icon-btn titlebar-btn"
             aria-label={t('titlebar.feedback')}
             data-testid="titlebar-feedback-btn"
             onClick={() => void openExternalLink(PAGE_LINKS.feedback)}

@@ -9,6 +9,7 @@ import { createApiClient } from './apiClient';
 import { checkAppVersion, type VersionCheckResult } from './appVersion';
 import { formatBytes } from './formatBytes';
 import { createUpdateCheck, isUpdateRequired, type UpdateState } from './updateCheck';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/update.css';
 
 export interface UpdateDialogProps {
@@ -60,9 +61,9 @@ export function UpdateDialog({ onClose, check = defaultCheck }: UpdateDialogProp
   }[state];
 
   return createPortal(
-    <div className="update-overlay" data-testid="update-backdrop" onClick={() => !required && onClose()}>
+    <div className="dialog-layer update-overlay" data-testid="update-backdrop" onClick={() => !required && onClose()}>
       <div
-        className="update-box"
+        className="dialog-box update-box"
         role="dialog"
         aria-modal="true"
         aria-label={title}
@@ -71,7 +72,7 @@ export function UpdateDialog({ onClose, check = defaultCheck }: UpdateDialogProp
         onClick={(e) => e.stopPropagation()}
       >
         {!required && (
-          <button type="button" className="modal-close" aria-label="Close" data-testid="update-close" onClick={onClose}>
+          <button type="button" className="icon-btn modal-close" aria-label="Close" data-testid="update-close" onClick={onClose}>
             <X size={16} />
           </button>
         )}

@@ -1,6 +1,7 @@
 import { createPortal } from 'react-dom';
 import { X } from '../../assets/icons';
 import { useTranslate } from '../i18n';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/welcome.css';
 
 /** A short note on lawful use, over the whole window (title bar included). Closing it ticks nothing. */
@@ -20,7 +21,7 @@ export function AcceptableUseNotice({ onClose }: { onClose: () => void }) {
           <span className="disclaimer-title" id="disclaimer-title">
             {t('welcome.disclaimerTitle')}
           </span>
-          <button type="button" className="disclaimer-close" aria-label="Close" data-testid="notice-close" onClick={onClose}>
+          <button type="button" className="icon-btn disclaimer-close" aria-label="Close" data-testid="notice-close" onClick={onClose}>
             <X size={16} />
           </button>
         </div>

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useStore } from 'zustand';
 import { Timer, X } from '../../assets/icons';
-import { Tooltip } from '../../shell/dialogs/Tooltip';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
 import { settingsStore } from '../../shell/settings/store';

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { useStore } from 'zustand';
 import { RotateCcw } from '../../assets/icons';
 import { ModalDialog } from '../../shell/dialogs/ModalDialog';
-import { Switch } from '../../shell/dialogs/Switch';
+import { Switch } from '../../shell/controls/Switch';
 import type { DialogSlotProps } from '../../shell/frame/slots';
 import { useTranslate, type TranslationKey } from '../../shell/i18n';
 import type { CooldownSettings, SettingsStore } from '../../shell/settings/settingsStore';

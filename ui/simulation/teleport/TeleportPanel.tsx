@@ -1,8 +1,8 @@
 import { useEffect, useState, useSyncExternalStore, type SyntheticEvent } from 'react';
 import { useStore } from 'zustand';
 import { Bookmark, BookmarkCheck, Check, CircleHelp, Copy, X } from '../../assets/icons';
-import { Switch } from '../../shell/dialogs/Switch';
-import { Tooltip } from '../../shell/dialogs/Tooltip';
+import { Switch } from '../../shell/controls/Switch';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
 import { settingsStore } from '../../shell/settings/store';
@@ -14,6 +14,7 @@ import { simulationStore } from '../store';
 import type { LatLng } from '../types';
 import { NO_ADDRESS, teleportServices } from './services';
 import { createTeleportCard, teleportDistance, type AddressLookup, type HeldBookmarks, type PointBookmarkToggle } from './teleportCard';
+import '../../assets/styles/controls.css';
 import '../../assets/styles/teleport.css';
 
 export interface TeleportPanelProps {
@@ -80,7 +81,7 @@ export function TeleportPanel({
   return (
     // The map keeps its own box left-to-right; the card follows the document's language.
     <div className="teleport-card" data-testid="teleport-card" dir={isRtl(language) ? 'rtl' : 'ltr'} {...SHIELD}>
-      <button type="button" className="teleport-card__icon-btn teleport-card__close" aria-label="Close" data-testid="teleport-close" onClick={actions.close}>
+      <button type="button" className="icon-btn teleport-card__icon-btn teleport-card__close" aria-label="Close" data-testid="teleport-close" onClick={actions.close}>
         <X size={14} />
       </button>
 
@@ -92,7 +93,7 @@ export function TeleportPanel({
         <span className="teleport-card__actions">
           <button
             type="button"
-            className={`teleport-card__icon-btn${copied ? ' teleport-card__icon-btn--done' : ''}`}
+            className={`icon-btn teleport-card__icon-btn${copied ? ' teleport-card__icon-btn--done' : ''}`}
             aria-label="Copy"
             data-testid="teleport-copy"
             data-copied={copied}
@@ -104,7 +105,7 @@ export function TeleportPanel({
             <Tooltip label={t(bookmarked ? 'bookmark.saved' : 'bookmark.save')}>
               <button
                 type="button"
-                className={`teleport-card__icon-btn${bookmarked ? ' teleport-card__icon-btn--on' : ''}`}
+                className={`icon-btn teleport-card__icon-btn${bookmarked ? ' teleport-card__icon-btn--on' : ''}`}
                 aria-label={t(bookmarked ? 'bookmark.saved' : 'bookmark.save')}
                 aria-pressed={bookmarked}
                 data-testid="teleport-bookmark"

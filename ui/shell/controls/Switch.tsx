@@ -1,4 +1,4 @@
-import '../../assets/styles/dialogs.css';
+import '../../assets/styles/controls.css';
 
 export interface SwitchProps {
   checked: boolean;
