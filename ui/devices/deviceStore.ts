@@ -1,6 +1,7 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
 import type { HostAdapter } from '../host';
+import { ADB } from './connectionType';
 
 /** One device as the Device library reports it; fields the UI does not know are carried along. */
 export interface DeviceRecord {
@@ -116,7 +117,7 @@ export interface DeviceDeps {
 }
 
 export function isAndroidRecord(d: DeviceRecord): boolean {
-  return d.platform === 'android' || d.connectionType === 'ADB' || d.deviceType === 'Android Device';
+  return d.platform === 'android' || d.connectionType === ADB || d.deviceType === 'Android Device';
 }
 
 const errorText = (err: unknown) => (err instanceof Error ? err.message : String(err));

@@ -1,10 +1,11 @@
 import type { TranslateFn, TranslationKey } from '../shell/i18n';
+import { isWired } from './connectionType';
 import { isAndroidRecord, type ConnectedDevice, type DeviceRecord } from './deviceStore';
 
 /** One row of the wizard's device list: the group's first record plus every connection type it is reachable by. */
 export type DeviceGroup = DeviceRecord & { connectionTypes: string[] };
 
-const wiredFirst = (d: DeviceRecord) => (d.connectionType === 'USB' || d.connectionType === 'ADB' ? 0 : 1);
+const wiredFirst = (d: DeviceRecord) => (isWired(d.connectionType) ? 0 : 1);
 
 /** Groups records by `udid` in order of first appearance; the USB or ADB record leads its group. */
 export function groupDevices(devices: readonly DeviceRecord[]): DeviceGroup[] {
@@ -49,9 +50,6 @@ export function versionText(d: DeviceRecord): string {
   if (d.productVersion) return `${isAndroidRecord(d) ? 'Android' : 'iOS'} ${d.productVersion}`;
   return d.platform === 'android' ? 'Android' : '-';
 }
-
-/** "USB" and "ADB" are cables; every other value is a wireless link. */
-export const isWired = (connectionType: string) => connectionType === 'USB' || connectionType === 'ADB';
 
 /** A connected record's connection types, from `connectionTypes` or the single `connectionType`. */
 export function connectionTypesOf(d: DeviceRecord): string[] {

@@ -4,6 +4,7 @@ import { animate } from 'motion/mini';
 import { spring } from 'motion';
 import { MapPin, MonitorSmartphone, Plug, Plus, Unplug, X } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
+import { USB } from '../connectionType';
 import type { ConnectedDevice } from '../deviceStore';
 import { connectionTypesOf, versionText } from '../display';
 import { deviceStore, useDevices } from '../store';
@@ -13,7 +14,7 @@ import '../../assets/styles/devicePanel.css';
 
 const SIZE_SPRING = { type: spring, damping: 26, stiffness: 300 } as const;
 /** In this panel only a cable shows the USB icon; "ADB" gets the wireless one. */
-const usbOnly = (type: string) => type === 'USB';
+const usbOnly = (type: string) => type === USB;
 
 /**
  * The panel over the map that shows the connected devices and opens the wizard.

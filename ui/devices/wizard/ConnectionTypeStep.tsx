@@ -1,5 +1,6 @@
 import { ChevronRight, Usb, Wifi } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
+import { USB } from '../connectionType';
 import { useDevices } from '../store';
 import { DeviceSummary } from './parts';
 
@@ -13,7 +14,7 @@ export function ConnectionTypeStep() {
       <DeviceSummary device={selected} />
       <p className="wz-lead">{t('wizard.selectConnType')}</p>
       {connections.map((record, i) => {
-        const usb = record.connectionType === 'USB';
+        const usb = record.connectionType === USB;
         return (
           <button
             key={`${record.connectionType ?? ''}-${i}`}

@@ -2,7 +2,8 @@ import type { ReactNode } from 'react';
 import { Apple, LoaderCircle, Smartphone, Usb, Wifi } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
 import { isAndroidRecord, type DeviceRecord } from '../deviceStore';
-import { cardName, isWired, versionText } from '../display';
+import { isWired } from '../connectionType';
+import { cardName, versionText } from '../display';
 
 /** Rounded phone tile with the platform badge; green once connected. `iosBadge` shows the iOS glyph whatever the record. */
 export function DeviceTile({
