@@ -1,3 +1,5 @@
+import { storedLanguage } from '../settings/storedLanguage';
+
 /** The supported interface languages, in the order every language list shows them. */
 export const LANGUAGES = [
   { code: 'en', name: 'English' },
@@ -21,9 +23,6 @@ export const DEFAULT_LANGUAGE: LanguageCode = 'en';
 
 const RTL_LANGUAGES: ReadonlySet<string> = new Set<LanguageCode>(['ar']);
 
-/** The settings record's storage key; localisation reads its `language` before the settings store exists. */
-export const SETTINGS_STORAGE_KEY = 'gps_settings';
-
 export function isLanguageCode(code: unknown): code is LanguageCode {
   return typeof code === 'string' && (LANGUAGE_CODES as readonly string[]).includes(code);
 }
@@ -41,31 +40,6 @@ export function applyTextDirection(code: string, doc: Document = document): void
   const root = doc.documentElement;
   root.dir = isRtl(code) ? 'rtl' : 'ltr';
   root.lang = code;
-}
-
-/**
- * The language kept in the stored settings record, or null when there is none
- * (no record, not JSON, no non-empty `language`). The system's language is
- * deliberately never consulted.
- */
-export function storedLanguage(storage: Pick<Storage, 'getItem'> | null | undefined): string | null {
-  let text: string | null = null;
-  try {
-    text = storage?.getItem(SETTINGS_STORAGE_KEY) ?? null;
-  } catch {
-    return null;
-  }
-  if (text == null) return null;
-  try {
-    const record: unknown = JSON.parse(text);
-    if (record && typeof record === 'object' && !Array.isArray(record)) {
-      const language = (record as { language?: unknown }).language;
-      if (typeof language === 'string' && language !== '') return language;
-    }
-  } catch {
-    // unreadable record: no stored language
-  }
-  return null;
 }
 
 /** The language the UI starts in. */

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createLocalisation } from './localisation';
-import { resolveLanguage, storedLanguage } from './languages';
+import { storedLanguage } from '../settings/storedLanguage';
+import { resolveLanguage } from './languages';
 
 const storageWith = (text: string | null) => ({ getItem: () => text });
 const record = (language: unknown) => JSON.stringify({ theme: 'dark', language });

@@ -1,6 +1,7 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
-import { resolveLanguage, SETTINGS_STORAGE_KEY, type LanguageCode } from '../i18n/languages';
+import { resolveLanguage, type LanguageCode } from '../i18n/languages';
+import { SETTINGS_STORAGE_KEY } from './storedLanguage';
 
 export type ThemeValue = 'system' | 'light' | 'dark';
 
