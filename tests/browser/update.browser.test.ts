@@ -39,7 +39,7 @@ describe('update dialog against the update service', () => {
     expect(requests).toHaveLength(1);
     expect(requests[0]).toMatchObject({
       method: 'POST',
-      json: { appKey: 'terravo', platform: 3, architecture: 'x64', channel: 'stable', currentVersion: '1.0.0', buildNumber: 100 },
+      json: { appKey: 'terravo', platform: 5, architecture: 'x64', channel: 'stable', currentVersion: '1.0.0', buildNumber: 100 },
     });
     expect(requests[0].headers).toMatchObject({ 'content-type': 'application/json', 'tenant-id': '1' });
 

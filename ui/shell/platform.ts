@@ -2,3 +2,8 @@
 export function isMacUserAgent(userAgent: string = typeof navigator !== 'undefined' ? navigator.userAgent : ''): boolean {
   return userAgent.includes('Macintosh');
 }
+
+/** WebKitGTK names the system in its user-agent text ("X11; Linux x86_64"), on X11 and Wayland alike. */
+export function isLinuxUserAgent(userAgent: string): boolean {
+  return userAgent.includes('Linux');
+}

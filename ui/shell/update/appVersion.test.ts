@@ -15,8 +15,8 @@ describe('platform and architecture', () => {
     ['Mozilla/5.0 (Windows NT 10.0; ARM64)', 'Win32', 3, 'arm64'],
     [MAC, 'MacIntel', 4, 'universal'],
     [MAC, 'arm', 4, 'arm64'],
-    [LINUX_ARM, 'Linux aarch64', 3, 'arm64'],
-    [LINUX, 'Linux x86_64', 3, 'x64'],
+    [LINUX_ARM, 'Linux aarch64', 5, 'arm64'],
+    [LINUX, 'Linux x86_64', 5, 'x64'],
   ])('%s on %s → platform %d, %s', (ua, platform, p, arch) => {
     expect(detectPlatform(ua)).toBe(p);
     expect(detectArchitecture(ua, platform)).toBe(arch);

@@ -1,4 +1,4 @@
-import { isMacUserAgent } from '../platform';
+import { isLinuxUserAgent, isMacUserAgent } from '../platform';
 import type { ApiClient } from './apiClient';
 
 export const APP_KEY = 'terravo';
@@ -33,9 +33,13 @@ interface NavigatorLike {
 
 const nav = (): NavigatorLike => (typeof navigator !== 'undefined' ? navigator : { userAgent: '', platform: '' });
 
-/** 4 on macOS, 3 elsewhere. */
+/** The update service's system codes; Windows is the one for any system not named here. */
+export const PLATFORM_CODES = { windows: 3, macos: 4, linux: 5 } as const;
+
 export function detectPlatform(userAgent: string = nav().userAgent): number {
-  return isMacUserAgent(userAgent) ? 4 : 3;
+  if (isMacUserAgent(userAgent)) return PLATFORM_CODES.macos;
+  if (isLinuxUserAgent(userAgent)) return PLATFORM_CODES.linux;
+  return PLATFORM_CODES.windows;
 }
 
 export function detectArchitecture(
