@@ -1,10 +1,11 @@
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { expect, it } from 'vitest';
+import { it } from 'vitest';
 import { openApp, openSubmenu, settingsRecord, startMainScreen, useBrowser, useContext } from './browser';
+import { screenshotChecked } from './screenshot';
 
-// Pictures for a person to look at (build/screenshots/); the test only checks that they were taken.
+// Pictures for a person to look at (build/screenshots/); the test checks that each was written and shows something.
 const OUT = fileURLToPath(new URL('../../build/screenshots/', import.meta.url));
 mkdirSync(OUT, { recursive: true });
 
@@ -20,19 +21,17 @@ const VARIANTS = [
 async function shoot(page: Page, file: string) {
   // Let animations and the pill's spring settle.
   await page.waitForTimeout(700);
-  await page.screenshot({ path: OUT + file });
-  return file;
+  await screenshotChecked(page, OUT + file);
 }
 
 it.each(VARIANTS)('welcome page and main screen, $name', async ({ name, language, theme }) => {
   const { page } = await openApp(context(), { storage: settingsRecord(language, theme) });
-  const shots = [await shoot(page, `welcome-${name}.png`)];
+  await shoot(page, `welcome-${name}.png`);
   await startMainScreen(page);
   await page.getByTestId('mode-route').click();
-  shots.push(await shoot(page, `main-${name}.png`));
+  await shoot(page, `main-${name}.png`);
   await openSubmenu(page, 'language');
-  shots.push(await shoot(page, `menu-${name}.png`));
-  expect(shots).toHaveLength(3);
+  await shoot(page, `menu-${name}.png`);
 });
 
 it('dialogs, dark', async () => {

@@ -1,8 +1,9 @@
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { expect, it } from 'vitest';
+import { it } from 'vitest';
 import { openApp, settingsRecord, startMainScreen, useBrowser, VIEWPORT } from './browser';
 import { DEVMODE_OFF, deviceEvent, E, IPAD, IPHONE_USB, IPHONE_WIFI, PIXEL, setDeviceState } from './devices';
+import { screenshotChecked } from './screenshot';
 
 // Pictures of every wizard step and the device panel for a person to look at (build/screenshots/wizard/).
 const OUT = fileURLToPath(new URL('../../build/screenshots/wizard/', import.meta.url));
@@ -24,7 +25,6 @@ it.each(VARIANTS)('wizard steps and device panel, $name', async ({ name, languag
     const { page, host } = await openApp(context, { storage: settingsRecord(language, theme) });
     await startMainScreen(page);
     await page.clock.pauseAt(Date.now() + 60_000);
-    const shots: string[] = [];
     const shoot = async (file: string) => {
       // Let the slide-ins, fades and springs finish (they run on the page's own timeline); spinners and pulses never end.
       await page.evaluate(() =>
@@ -35,8 +35,7 @@ it.each(VARIANTS)('wizard steps and device panel, $name', async ({ name, languag
             .map((a) => a.finished.catch(() => undefined)),
         ),
       );
-      await page.screenshot({ path: `${OUT}${file}-${name}.png` });
-      shots.push(file);
+      await screenshotChecked(page, `${OUT}${file}-${name}.png`);
     };
     const step = async (patch: Record<string, unknown>) => {
       await setDeviceState(page, patch);
@@ -126,7 +125,6 @@ it.each(VARIANTS)('wizard steps and device panel, $name', async ({ name, languag
     await page.getByTestId('device-panel').click();
     await page.getByTestId('panel-disconnect-A1').hover();
     await shoot('panel-devices');
-    expect(shots.length).toBeGreaterThan(20);
   } finally {
     await context.close();
   }

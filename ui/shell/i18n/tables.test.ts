@@ -12,10 +12,9 @@ describe('text tables', () => {
     expect(files.map((f) => f.replace(/^.*\/(\w+)\.json$/, '$1')).sort()).toEqual([...LANGUAGE_CODES].sort());
   });
 
-  it('English has 356 keys, 79 of them English-only', () => {
-    expect(Object.keys(en)).toHaveLength(356);
-    expect(new Set(ENGLISH_ONLY_KEYS).size).toBe(79);
-    for (const key of ENGLISH_ONLY_KEYS) expect(en).toHaveProperty([key]);
+  it('the English-only list names keys of the English table, each once', () => {
+    expect(ENGLISH_ONLY_KEYS.filter((key) => !(key in en))).toEqual([]);
+    expect(new Set(ENGLISH_ONLY_KEYS).size).toBe(ENGLISH_ONLY_KEYS.length);
   });
 
   it.each(translated)('%s has exactly the English keys minus the English-only ones', (code) => {
