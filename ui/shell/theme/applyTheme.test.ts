@@ -68,21 +68,47 @@ describe('system preference', () => {
 });
 
 describe('theme.css', () => {
+  const css = readFileSync(join(__dirname, '../../assets/theme.css'), 'utf8');
+  const block = (selectorStart: string) => {
+    const open = css.indexOf('{', css.indexOf(selectorStart));
+    return css
+      .slice(open + 1, css.indexOf('}', open))
+      .replace(/\/\*[\s\S]*?\*\//g, '')
+      .split(';')
+      .map((d) => d.trim())
+      .filter(Boolean);
+  };
+
   // The light palette is written twice (forced, and by system preference); the two must not drift.
   it('holds the same light palette for the forced and the system case', () => {
-    const css = readFileSync(join(__dirname, '../../assets/theme.css'), 'utf8');
-    const block = (selectorStart: string) => {
-      const open = css.indexOf('{', css.indexOf(selectorStart));
-      return css
-        .slice(open + 1, css.indexOf('}', open))
-        .split(';')
-        .map((d) => d.trim())
-        .filter(Boolean);
-    };
     const forced = block(":root[data-theme='light']");
     const bySystem = block(":root:not([data-theme='dark'])");
     expect(forced).toContain('--color-accent: #2563eb');
-    expect(forced).toHaveLength(22);
+    expect(forced).toHaveLength(23);
     expect(bySystem).toEqual(forced);
+  });
+
+  // WCAG 2 contrast ratio; a few lines, so no library for it.
+  const luminance = (hex: string) => {
+    const digits = hex.slice(1).length === 3 ? [...hex.slice(1)].map((c) => c + c) : hex.slice(1).match(/../g)!;
+    const [r, g, b] = digits.map((d) => {
+      const c = parseInt(d, 16) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a: string, b: string) => {
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+  };
+
+  it.each([
+    ['dark', ':root {'],
+    ['light', ":root[data-theme='light']"],
+  ])('%s: text on the accent colour reads at 4.5:1 or more, hovered too', (_, selector) => {
+    const vars = Object.fromEntries(block(selector).map((d) => d.split(':').map((part) => part.trim())));
+    for (const background of ['--color-accent', '--color-accent-hover']) {
+      expect(contrast(vars['--color-on-accent'], vars[background]), background).toBeGreaterThanOrEqual(4.5);
+    }
   });
 });
