@@ -100,6 +100,35 @@ describe('device panel', () => {
   });
 });
 
+describe('the status line of a mocking device', () => {
+  const statusLine = (page: Page) =>
+    page.locator('.device-row__status').evaluate((status) => {
+      const row = status.closest('.device-row')!.getBoundingClientRect();
+      const mocking = status.querySelector('.device-row__mocking')!;
+      const label = mocking.getBoundingClientRect();
+      const text = document.createRange();
+      text.selectNodeContents(mocking);
+      const centres = [...status.children].map((c) => Math.round(c.getBoundingClientRect().top + c.getBoundingClientRect().height / 2));
+      return {
+        lines: new Set(centres).size,
+        labelLines: new Set([...text.getClientRects()].map((r) => Math.round(r.top + r.height / 2))).size,
+        labelInsideRow: label.left >= row.left && label.right <= row.right,
+      };
+    });
+
+  // French is the longest; there the label moves whole to the next line.
+  it.each([
+    ['en', 1],
+    ['fr', 2],
+  ])('%s: version, "Connected" and an unbroken "Mocking" in %i line(s)', async (language, lines) => {
+    const { page } = await mainScreen(language);
+    await setDeviceState(page, { connectedDevices: [{ ...IPHONE_USB, productVersion: '17.4.1', isConnected: true, isMocking: true }] });
+    await page.getByTestId('device-panel').click();
+    await settledSize(page);
+    expect(await statusLine(page)).toEqual({ lines, labelLines: 1, labelInsideRow: true });
+  });
+});
+
 describe('collapsing on a press outside', () => {
   it('a press inside never collapses; a press outside does; "×" does', async () => {
     const { page } = await mainScreen();
