@@ -3,7 +3,7 @@ export function isMacUserAgent(userAgent: string = typeof navigator !== 'undefin
   return userAgent.includes('Macintosh');
 }
 
-/** WebKitGTK names the system in its user-agent text ("X11; Linux x86_64"), on X11 and Wayland alike. */
+/** WebKitGTK names the system in its user-agent text ("X11; Linux x86_64"). */
 export function isLinuxUserAgent(userAgent: string): boolean {
   return userAgent.includes('Linux');
 }
