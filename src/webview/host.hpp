@@ -11,7 +11,7 @@
 #include "lib/command_router.hpp"
 #include "lib/result.hpp"
 #include "lib/window_commands.hpp"
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace terravo {
 

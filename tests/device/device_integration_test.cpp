@@ -82,7 +82,7 @@ TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {
     EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
 
     terravo::CommandRouter router;
-    terravo::registerDeviceCommands(router, {});
+    terravo::registerDeviceCommands(router);
     auto retry = router.dispatch("plugin_initialize", nullptr);
     ASSERT_FALSE(retry.ok());
     EXPECT_EQ(retry.error(), "Scenario '/nonexistent/scenario.json': cannot be read (No such file or directory)");
