@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     options.dataFolder = linuxDataFolder(env);
     options.pageConfig = pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "");
     options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
+    options.diagnostics = diagnosticsFromEnvironment(env, automation);
 
     std::string error;
     auto host = createWebviewHost(options, error);
