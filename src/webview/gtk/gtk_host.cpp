@@ -519,7 +519,7 @@ gboolean GtkHost::onDecideDestination(WebKitDownload* download, gchar* suggested
 void GtkHost::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, app::kProductName.data());
-    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_application_info_set_version(info, app::kVersionMajor, app::kVersionMinor, app::kVersionPatch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), self);
