@@ -8,6 +8,7 @@
 #include "lib/automation_commands.hpp"
 #include "lib/folders.hpp"
 #include "lib/host_settings.hpp"
+#include "lib/open_url_command.hpp"
 #include "lib/window_commands.hpp"
 #include "webview/host.hpp"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     options.dataFolder = linuxDataFolder(env);
     options.pageConfig = pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "");
     options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
+    options.diagnostics = diagnosticsFromEnvironment(env, automation);
 
     std::string error;
     auto host = createWebviewHost(options, error);
@@ -48,10 +50,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerWindowCommands(host->commands(), host->window());
+    WebviewHost* h = host.get();
+    registerOpenUrlCommand(host->commands(), [h](const std::string& url) { return h->openInBrowser(url); });
     if (automation) registerAutomationCommands(host->commands(), *host);
 #ifdef TERRAVO_HAS_DEVICE
-    WebviewHost* h = host.get();
-    registerDeviceCommands(host->commands(), [h](const std::string& url) { return h->openInBrowser(url); });
+    registerDeviceCommands(host->commands());
     runSetup(linuxDeviceLogFolder(env), *host, std::cout, std::cerr);
 #endif
     const int rc = host->run();

@@ -18,17 +18,8 @@
  * Events: the callback registered with `RegisterDeviceEventCallback` is called
  * on the library's own threads, never on the caller's thread and never while
  * the library holds a lock the caller could need. Its text is valid during the
- * call only and must not be freed. Codes:
- *   0 device:attached      1 device:detached       2 device:paired
- *   3 device:unpaired      4 device:pairing_started 5 device:pairing_failed
- *   6 device:needs_unlock  7 device:list_updated   8 device:waiting_trust
- *   9 device:devmode_failed
- *  20 connection:started  21 connection:success   22 connection:failed
- *  23 connection:disconnected
- *  40 location:set        41 location:reset       42 location:failed
- *  60 tunnel:started      61 tunnel:stopped       62 tunnel:failed
- *  80 diskimage:checking  81 diskimage:downloading 82 diskimage:mounting
- *  83 diskimage:ready    100 plugin:error
+ * call only and must not be freed. Its code is one of MOBILE_DEVICE_EVENTS
+ * below; each code has one name, the host's word for it towards the page.
  *
  * This build simulates devices; see devicesim/README.md for the scenario file
  * (TERRAVO_SIM_SCENARIO) and the record of calls (TERRAVO_SIM_LOG).
@@ -59,6 +50,35 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Event codes: X(code, identifier, name). The one table of the vocabulary;
+ * every library, the host and their tests expand it rather than copy it. */
+#define MOBILE_DEVICE_EVENTS(X)                            \
+    X(0, Attached, "device:attached")                      \
+    X(1, Detached, "device:detached")                      \
+    X(2, Paired, "device:paired")                          \
+    X(3, Unpaired, "device:unpaired")                      \
+    X(4, PairingStarted, "device:pairing_started")         \
+    X(5, PairingFailed, "device:pairing_failed")           \
+    X(6, NeedsUnlock, "device:needs_unlock")               \
+    X(7, ListUpdated, "device:list_updated")               \
+    X(8, WaitingTrust, "device:waiting_trust")             \
+    X(9, DevModeFailed, "device:devmode_failed")           \
+    X(20, ConnectionStarted, "connection:started")         \
+    X(21, ConnectionSuccess, "connection:success")         \
+    X(22, ConnectionFailed, "connection:failed")           \
+    X(23, ConnectionDisconnected, "connection:disconnected") \
+    X(40, LocationSet, "location:set")                     \
+    X(41, LocationReset, "location:reset")                 \
+    X(42, LocationFailed, "location:failed")               \
+    X(60, TunnelStarted, "tunnel:started")                 \
+    X(61, TunnelStopped, "tunnel:stopped")                 \
+    X(62, TunnelFailed, "tunnel:failed")                   \
+    X(80, DiskImageChecking, "diskimage:checking")         \
+    X(81, DiskImageDownloading, "diskimage:downloading")   \
+    X(82, DiskImageMounting, "diskimage:mounting")         \
+    X(83, DiskImageReady, "diskimage:ready")               \
+    X(100, PluginError, "plugin:error")
 
 /* Event callback: code and JSON text (borrowed, valid during the call). */
 typedef void (MOBILE_DEVICE_CALL *MobileDeviceEventCallback)(int32_t code, const char* json);

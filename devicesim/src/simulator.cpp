@@ -1,5 +1,7 @@
 #include "simulator.hpp"
 
+#include "mobile_device_events.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,31 +18,7 @@ using nlohmann::ordered_json;
 constexpr const char* kNotInitialized = "mobile_device is not initialized";
 constexpr const char* kDeviceNotFound = "Device not found";
 
-enum Code : int32_t {
-    Attached = 0,
-    Detached = 1,
-    Paired = 2,
-    Unpaired = 3,
-    PairingStarted = 4,
-    PairingFailed = 5,
-    NeedsUnlock = 6,
-    ListUpdated = 7,
-    WaitingTrust = 8,
-    DevModeFailed = 9,
-    ConnectionStarted = 20,
-    ConnectionSuccess = 21,
-    ConnectionFailed = 22,
-    ConnectionDisconnected = 23,
-    LocationSet = 40,
-    LocationReset = 41,
-    LocationFailed = 42,
-    TunnelStarted = 60,
-    TunnelStopped = 61,
-    DiskImageChecking = 80,
-    DiskImageDownloading = 81,
-    DiskImageMounting = 82,
-    DiskImageReady = 83,
-};
+using namespace mobile_device_events;
 
 std::optional<std::string> environment(const char* name) {
     const char* v = std::getenv(name);

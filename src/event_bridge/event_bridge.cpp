@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "mobile_device/library_text.hpp"
+#include "mobile_device_events.hpp"
 #include "mobile_device/mobile_device.hpp"
 
 namespace terravo::event_bridge {
@@ -12,43 +13,12 @@ namespace {
 // The application handle: written once, before the callback is registered.
 std::atomic<EventSink*> application{nullptr};
 
-std::string_view knownName(std::int32_t code) {
-    switch (code) {
-        case 0: return "device:attached";
-        case 1: return "device:detached";
-        case 2: return "device:paired";
-        case 3: return "device:unpaired";
-        case 4: return "device:pairing_started";
-        case 5: return "device:pairing_failed";
-        case 6: return "device:needs_unlock";
-        case 7: return "device:list_updated";
-        case 8: return "device:waiting_trust";
-        case 9: return "device:devmode_failed";
-        case 20: return "connection:started";
-        case 21: return "connection:success";
-        case 22: return "connection:failed";
-        case 23: return "connection:disconnected";
-        case 40: return "location:set";
-        case 41: return "location:reset";
-        case 42: return "location:failed";
-        case 60: return "tunnel:started";
-        case 61: return "tunnel:stopped";
-        case 62: return "tunnel:failed";
-        case 80: return "diskimage:checking";
-        case 81: return "diskimage:downloading";
-        case 82: return "diskimage:mounting";
-        case 83: return "diskimage:ready";
-        case 100: return "plugin:error";
-        default: return {};
-    }
-}
-
 void MOBILE_DEVICE_CALL libraryCallback(std::int32_t code, const char* text) { onDeviceEvent(code, text); }
 
 }  // namespace
 
 std::string eventName(std::int32_t code) {
-    std::string_view name = knownName(code);
+    std::string_view name = mobile_device_events::nameOf(code);
     return name.empty() ? "unknown:" + std::to_string(code) : std::string(name);
 }
 
@@ -71,14 +41,9 @@ void onDeviceEvent(std::int32_t code, const char* text) noexcept {
         nlohmann::json payload = deviceEvent(code, text);
         EventSink* sink = application.load();
         if (!sink) return;
-        const std::string name = payload["eventName"].get<std::string>();
-        // Sending failures are the host's business; the second event goes out regardless.
+        // Sending failures are the host's business, never the library's.
         try {
-            sink->emit(name, payload);
-        } catch (...) {
-        }
-        try {
-            sink->emit("mobile_device:event", payload);
+            sink->emit(kDeviceEvent, payload);
         } catch (...) {
         }
     } catch (...) {

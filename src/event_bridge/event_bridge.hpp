@@ -1,16 +1,18 @@
 #pragma once
 // Turns the Device library's event callbacks into host events for the page:
-// for every callback, the per-name event (e.g. "device:list_updated") and then
-// "mobile_device:event", both carrying {eventType, eventName, data}.
+// one "mobile_device:event" per callback, carrying {eventType, eventName, data}.
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace terravo::event_bridge {
+
+inline constexpr std::string_view kDeviceEvent = "mobile_device:event";
 
 // The table name for `code`, else "unknown:" and the code in decimal.
 std::string eventName(std::int32_t code);

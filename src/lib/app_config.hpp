@@ -1,11 +1,20 @@
 #pragma once
 // The application's build-time configuration: compiled in, never read from disk.
+// The version is the CMake project's; the settings' defaults come from
+// default_settings.json, which the UI reads too.
 #include <string_view>
+
+#if !defined(TERRAVO_VERSION) || !defined(TERRAVO_DEFAULT_UPDATE_API_URL)
+#error "the build defines the version and the default settings (see CMakeLists.txt)"
+#endif
 
 namespace terravo::app {
 
 inline constexpr std::string_view kProductName = "Terravo";
-inline constexpr std::string_view kVersion = "1.0.0";
+inline constexpr std::string_view kVersion = TERRAVO_VERSION;
+inline constexpr int kVersionMajor = TERRAVO_VERSION_MAJOR;
+inline constexpr int kVersionMinor = TERRAVO_VERSION_MINOR;
+inline constexpr int kVersionPatch = TERRAVO_VERSION_PATCH;
 inline constexpr std::string_view kIdentifier = "com.pinshift.app";
 inline constexpr std::string_view kEntryPage = "index.html";
 
@@ -18,5 +27,9 @@ inline constexpr int kResizeBand = 6;
 // The page is served from this origin only; everything else is foreign.
 inline constexpr std::string_view kScheme = "terravo";
 inline constexpr std::string_view kOrigin = "terravo://localhost";
+
+inline constexpr std::string_view kDefaultMapboxApiUrl = TERRAVO_DEFAULT_MAPBOX_API_URL;
+inline constexpr std::string_view kDefaultUpdateApiUrl = TERRAVO_DEFAULT_UPDATE_API_URL;
+inline constexpr std::string_view kDefaultProductPageUrl = TERRAVO_DEFAULT_PRODUCT_PAGE_URL;
 
 }  // namespace terravo::app

@@ -3,7 +3,7 @@
 // through the command table and a burst of events from host threads, so the
 // end-to-end tests can measure and check both paths in the real web view.
 #include "lib/command_router.hpp"
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace terravo {
 

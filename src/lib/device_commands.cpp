@@ -1,63 +1,9 @@
 #include "lib/device_commands.hpp"
 
-#include <limits>
 #include <memory>
 
 namespace terravo {
 namespace md = mobile_device;
-
-// --- arguments -------------------------------------------------------------
-
-namespace {
-
-std::string got(const Json& value) { return std::string("got ") + value.type_name(); }
-
-// The reason a value does not fit `type`, or "" when it fits.
-std::string mismatch(ArgType type, const Json& value) {
-    switch (type) {
-        case ArgType::Text:
-            return value.is_string() ? "" : "expected a string, " + got(value);
-        case ArgType::Number:
-            return value.is_number() ? "" : "expected a number, " + got(value);
-        case ArgType::Bool:
-            return value.is_boolean() ? "" : "expected a boolean, " + got(value);
-        case ArgType::Int32: {
-            if (!value.is_number()) return "expected an integer, " + got(value);
-            if (value.is_number_float()) return "expected an integer, got " + value.dump();
-            constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-            constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-            const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(hi)
-                                                         : value.get<std::int64_t>() >= lo && value.get<std::int64_t>() <= hi;
-            return fits ? "" : "expected an integer in the signed 32-bit range, got " + value.dump();
-        }
-    }
-    return "unsupported argument type";
-}
-
-CommandArgs::Value read(ArgType type, const Json& value) {
-    switch (type) {
-        case ArgType::Text: return value.get<std::string>();
-        case ArgType::Number: return value.get<double>();
-        case ArgType::Int32: return static_cast<std::int32_t>(value.get<std::int64_t>());
-        case ArgType::Bool: return value.get<bool>();
-    }
-    return false;
-}
-
-}  // namespace
-
-Result<CommandArgs> decodeArguments(std::string_view command, std::span<const ArgSpec> specs, const Json& args) {
-    std::vector<CommandArgs::Value> values;
-    values.reserve(specs.size());
-    for (const ArgSpec& spec : specs) {
-        const std::string key(spec.key);
-        auto it = args.is_object() ? args.find(key) : args.end();
-        if (!args.is_object() || it == args.end()) return fail(argumentError(command, spec.key, "missing required key"));
-        if (std::string why = mismatch(spec.type, *it); !why.empty()) return fail(argumentError(command, spec.key, why));
-        values.push_back(read(spec.type, *it));
-    }
-    return CommandArgs(std::move(values));
-}
 
 // --- answering -------------------------------------------------------------
 
@@ -66,7 +12,6 @@ CommandResult runDeviceCommand(const DeviceCommand& command, const Json& args) {
     if (!decoded) return fail(decoded.error());
     CallOutcome outcome = command.call(decoded.value());
 
-    if (auto* error = std::get_if<Error>(&outcome)) return *error;
     if (auto* status = std::get_if<md::Status>(&outcome); status && !status->ok()) {
         switch (command.error.kind) {
             case ErrorText::Fixed: return fail(std::string(command.error.fixed));
@@ -83,8 +28,8 @@ CommandResult runDeviceCommand(const DeviceCommand& command, const Json& args) {
     return Json(nullptr);
 }
 
-void registerDeviceCommands(CommandRouter& router, OpenExternalUrl openUrl) {
-    for (DeviceCommand& row : deviceCommands(std::move(openUrl))) {
+void registerDeviceCommands(CommandRouter& router) {
+    for (DeviceCommand& row : deviceCommands()) {
         auto shared = std::make_shared<const DeviceCommand>(std::move(row));
         router.add(std::string(shared->name), [shared](const Json& args) { return runDeviceCommand(*shared, args); });
     }
@@ -96,11 +41,10 @@ namespace {
 
 constexpr ArgSpec kUdid{"udid", ArgType::Text};
 constexpr ArgSpec kConnectionType{"connectionType", ArgType::Text};
-constexpr ArgSpec kLatitude{"latitude", ArgType::Number};
-constexpr ArgSpec kLongitude{"longitude", ArgType::Number};
+constexpr ArgSpec kLatitude{"latitude", ArgType::Latitude};
+constexpr ArgSpec kLongitude{"longitude", ArgType::Longitude};
 constexpr ArgSpec kPostRestart{"postRestart", ArgType::Bool};
 constexpr ArgSpec kTimeoutSeconds{"timeoutSeconds", ArgType::Int32};
-constexpr ArgSpec kUrl{"url", ArgType::Text};
 
 constexpr ErrorText kIgnored{};
 constexpr ErrorText kReason{ErrorText::Reason, {}};
@@ -121,18 +65,9 @@ auto nothing(F f) {
     };
 }
 
-CallOutcome openExternal(const OpenExternalUrl& openUrl, const std::string& url) {
-    // Compared on bytes: "HTTPS://" and every other scheme are refused.
-    if (!url.starts_with("https://") && !url.starts_with("http://")) return fail(std::string(kOnlyHttpUrls));
-    if (!openUrl) return fail("No browser hand-off is available");
-    Result<void> handedOff = openUrl(url);
-    if (!handedOff) return fail(handedOff.error());
-    return std::monostate{};
-}
-
 }  // namespace
 
-std::vector<DeviceCommand> deviceCommands(OpenExternalUrl openUrl) {
+std::vector<DeviceCommand> deviceCommands() {
     return {
         {"plugin_initialize", {}, None, kReason, [](A) -> CallOutcome { return md::initialize(); }},
         {"plugin_cleanup", {}, None, kIgnored, nothing([](A) { md::cleanup(); })},
@@ -196,9 +131,6 @@ std::vector<DeviceCommand> deviceCommands(OpenExternalUrl openUrl) {
         {"wifi_stop_discovery", {}, None, kIgnored, nothing([](A) { md::stopWiFiDiscovery(); })},
         {"wifi_is_running", {}, Flag, kIgnored, [](A) -> CallOutcome { return md::isWiFiDiscoveryRunning(); }},
         {"wifi_get_devices", {}, Text, kIgnored, [](A) -> CallOutcome { return md::discoveredWiFiDevices(); }},
-
-        {"open_external_url", {kUrl}, None, kIgnored,
-         [openUrl = std::move(openUrl)](A a) { return openExternal(openUrl, a.text(0)); }},
     };
 }
 

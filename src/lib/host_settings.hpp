@@ -11,15 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/app_config.hpp"
 #include "lib/folders.hpp"
 
 namespace terravo {
 
 struct HostSettings {
     std::string mapboxToken;
-    std::string mapboxApiUrl = "https://api.mapbox.com";
-    std::string updateApiUrl = "https://api.terravo.app";
-    std::string productPageUrl = "https://terravo.app";
+    std::string mapboxApiUrl{app::kDefaultMapboxApiUrl};
+    std::string updateApiUrl{app::kDefaultUpdateApiUrl};
+    std::string productPageUrl{app::kDefaultProductPageUrl};
 };
 
 struct LoadedSettings {

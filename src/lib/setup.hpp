@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace terravo {
 

@@ -1,132 +1,107 @@
 #include "lib/window_commands.hpp"
 
+#include <array>
 #include <functional>
+#include <type_traits>
+#include <vector>
 
+#include "lib/app_config.hpp"
+#include "lib/command_args.hpp"
 #include "lib/permissions.hpp"
 
 namespace terravo {
 namespace {
 
-using Op = std::function<CommandResult(WindowControl&, const std::string& cmd, const Json& args)>;
+struct WindowOperation {
+    std::string_view name;
+    std::vector<ArgSpec> args;
+    // Size and position may come flat ({width, height}) or nested ({value: {width, height}}).
+    bool nestedValue = false;
+    std::function<Result<void>(WindowControl&, const CommandArgs&)> run;
+};
 
-CommandResult done() { return Json(nullptr); }
+using A = const CommandArgs&;
 
-Result<int> intArg(const std::string& cmd, const Json& args, const char* key) {
-    if (!args.is_object() || !args.contains(key)) return fail(argumentError(cmd, key, "missing required key"));
-    const Json& v = args[key];
-    if (!v.is_number_integer()) return fail(argumentError(cmd, key, "expected an integer"));
-    return static_cast<int>(v.get<long long>());
-}
-
-Result<bool> boolArg(const std::string& cmd, const Json& args, const char* key) {
-    if (!args.is_object() || !args.contains(key)) return fail(argumentError(cmd, key, "missing required key"));
-    if (!args[key].is_boolean()) return fail(argumentError(cmd, key, "expected a boolean"));
-    return args[key].get<bool>();
-}
-
-Result<std::string> textArg(const std::string& cmd, const Json& args, const char* key) {
-    if (!args.is_object() || !args.contains(key)) return fail(argumentError(cmd, key, "missing required key"));
-    if (!args[key].is_string()) return fail(argumentError(cmd, key, "expected a string"));
-    return args[key].get<std::string>();
-}
-
-// Size and position may come flat ({width, height}) or nested ({value: {width, height}}).
-const Json& payloadOf(const Json& args) {
-    if (args.is_object() && args.contains("value") && args["value"].is_object()) return args["value"];
-    return args;
-}
-
+// For operations that cannot fail once the arguments are read.
 template <class F>
-Op simple(F f) {
-    return [f](WindowControl& w, const std::string&, const Json&) -> CommandResult {
-        f(w);
-        return done();
+auto simple(F f) {
+    return [f](WindowControl& w, A a) -> Result<void> {
+        if constexpr (std::is_invocable_v<F, WindowControl&, A>)
+            f(w, a);
+        else
+            f(w);
+        return {};
     };
 }
 
-const std::map<std::string, Op, std::less<>>& operations() {
-    static const std::map<std::string, Op, std::less<>> ops = {
-        {"show", simple([](WindowControl& w) { w.show(); })},
-        {"hide", simple([](WindowControl& w) { w.hide(); })},
-        {"close", simple([](WindowControl& w) { w.close(); })},
-        {"center", simple([](WindowControl& w) { w.center(); })},
-        {"maximize", simple([](WindowControl& w) { w.maximize(); })},
-        {"unmaximize", simple([](WindowControl& w) { w.unmaximize(); })},
-        {"minimize", simple([](WindowControl& w) { w.minimize(); })},
-        {"internal_toggle_maximize", simple([](WindowControl& w) { w.toggleMaximize(); })},
-        {"set_focus", simple([](WindowControl& w) { w.setFocus(); })},
-        {"start_dragging",
-         [](WindowControl& w, const std::string&, const Json&) -> CommandResult {
-             auto r = w.startDragging();
-             if (!r) return fail(r.error());
-             return done();
-         }},
-        {"set_fullscreen",
-         [](WindowControl& w, const std::string& cmd, const Json& args) -> CommandResult {
-             auto v = boolArg(cmd, args, "value");
-             if (!v) return fail(v.error());
-             w.setFullscreen(v.value());
-             return done();
-         }},
-        {"set_decorations",
-         [](WindowControl& w, const std::string& cmd, const Json& args) -> CommandResult {
-             auto v = boolArg(cmd, args, "value");
-             if (!v) return fail(v.error());
-             w.setDecorations(v.value());
-             return done();
-         }},
-        {"set_title",
-         [](WindowControl& w, const std::string& cmd, const Json& args) -> CommandResult {
-             auto v = textArg(cmd, args, "value");
-             if (!v) return fail(v.error());
-             w.setTitle(v.value());
-             return done();
-         }},
-        {"set_position",
-         [](WindowControl& w, const std::string& cmd, const Json& args) -> CommandResult {
-             const Json& p = payloadOf(args);
-             auto x = intArg(cmd, p, "x");
-             if (!x) return fail(x.error());
-             auto y = intArg(cmd, p, "y");
-             if (!y) return fail(y.error());
-             w.setPosition(x.value(), y.value());
-             return done();
-         }},
-        {"set_size",
-         [](WindowControl& w, const std::string& cmd, const Json& args) -> CommandResult {
-             const Json& p = payloadOf(args);
-             auto width = intArg(cmd, p, "width");
-             if (!width) return fail(width.error());
-             auto height = intArg(cmd, p, "height");
-             if (!height) return fail(height.error());
-             w.setSize(width.value(), height.value());
-             return done();
-         }},
+constexpr ArgSpec kLabel{"label", ArgType::Text, /*optional=*/true};
+constexpr ArgSpec kFlag{"value", ArgType::Bool};
+constexpr ArgSpec kText{"value", ArgType::Text};
+
+const std::vector<WindowOperation>& operations() {
+    static const std::vector<WindowOperation> ops = {
+        {"show", {}, false, simple([](WindowControl& w) { w.show(); })},
+        {"hide", {}, false, simple([](WindowControl& w) { w.hide(); })},
+        {"close", {}, false, simple([](WindowControl& w) { w.close(); })},
+        {"center", {}, false, simple([](WindowControl& w) { w.center(); })},
+        {"maximize", {}, false, simple([](WindowControl& w) { w.maximize(); })},
+        {"unmaximize", {}, false, simple([](WindowControl& w) { w.unmaximize(); })},
+        {"minimize", {}, false, simple([](WindowControl& w) { w.minimize(); })},
+        {"internal_toggle_maximize", {}, false, simple([](WindowControl& w) { w.toggleMaximize(); })},
+        {"set_focus", {}, false, simple([](WindowControl& w) { w.setFocus(); })},
+        {"start_dragging", {}, false, [](WindowControl& w, A) { return w.startDragging(); }},
+        {"set_fullscreen", {kFlag}, false, simple([](WindowControl& w, A a) { w.setFullscreen(a.flag(0)); })},
+        {"set_decorations", {kFlag}, false, simple([](WindowControl& w, A a) { w.setDecorations(a.flag(0)); })},
+        {"set_title", {kText}, false, simple([](WindowControl& w, A a) { w.setTitle(a.text(0)); })},
+        {"set_position", {{"x", ArgType::Int32}, {"y", ArgType::Int32}}, true,
+         simple([](WindowControl& w, A a) { w.setPosition(a.int32(0), a.int32(1)); })},
+        {"set_size", {{"width", ArgType::Int32}, {"height", ArgType::Int32}}, true,
+         simple([](WindowControl& w, A a) { w.setSize(a.int32(0), a.int32(1)); })},
     };
     return ops;
 }
 
+const Json& payloadOf(const Json& args, bool nested) {
+    if (nested && args.is_object() && args.contains("value") && args["value"].is_object()) return args["value"];
+    return args;
+}
+
+// The label names the window; the page of "main" has no business with others.
+Result<std::string> permittedWindow(const std::string& cmd, std::string_view op, const Json& args,
+                                    const WindowControl& window) {
+    auto decoded = decodeArguments(cmd, std::array{kLabel}, args);
+    if (!decoded) return fail(decoded.error());
+    std::string label = decoded.value().has(0) ? decoded.value().text(0) : std::string(app::kMainWindowLabel);
+    if (!window.hasWindow(label)) return fail("window not found: " + label);
+    if (!windowOperationAllowed(label, op)) return fail(windowOperationRefused(cmd, label));
+    return label;
+}
+
 }  // namespace
 
+std::string windowOperationRefused(std::string_view command, std::string_view label) {
+    return std::string(command) + " not allowed on window \"" + std::string(label) +
+           "\": this operation is not permitted";
+}
+
 void registerWindowCommands(CommandRouter& router, WindowControl& window) {
-    auto add = [&](const std::string& op, Op handler, bool isQuery) {
-        const std::string cmd = "plugin:window|" + op;
-        router.add(cmd, [&window, cmd, op, handler, isQuery](const Json& args) -> CommandResult {
-            // The label names the window; the page of "main" has no business with others.
-            std::string label = "main";
-            if (args.is_object() && args.contains("label")) {
-                if (!args["label"].is_string()) return fail(argumentError(cmd, "label", "expected a string"));
-                label = args["label"].get<std::string>();
-            }
-            if (!window.hasWindow(label)) return fail("window not found: " + label);
-            if (!windowOperationAllowed(label, op))
-                return fail(cmd + " not allowed on window \"" + label + "\": this operation is not permitted");
-            if (isQuery) return window.query(op);
-            return handler(window, cmd, args);
+    for (const WindowOperation& op : operations()) {
+        const std::string cmd = "plugin:window|" + std::string(op.name);
+        router.add(cmd, [&window, cmd, &op](const Json& args) -> CommandResult {
+            if (auto permitted = permittedWindow(cmd, op.name, args, window); !permitted) return fail(permitted.error());
+            auto decoded = decodeArguments(cmd, op.args, payloadOf(args, op.nestedValue));
+            if (!decoded) return fail(decoded.error());
+            if (auto done = op.run(window, decoded.value()); !done) return fail(done.error());
+            return Json(nullptr);
         });
-    };
-    for (const auto& [op, handler] : operations()) add(op, handler, false);
-    for (std::string_view q : windowQueries()) add(std::string(q), nullptr, true);
+    }
+    for (std::string_view query : windowQueries()) {
+        const std::string cmd = "plugin:window|" + std::string(query);
+        router.add(cmd, [&window, cmd, op = std::string(query)](const Json& args) -> CommandResult {
+            if (auto permitted = permittedWindow(cmd, op, args, window); !permitted) return fail(permitted.error());
+            return window.query(op);
+        });
+    }
 }
 
 }  // namespace terravo

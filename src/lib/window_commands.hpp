@@ -3,6 +3,7 @@
 // by the per-window permission table. The platform backend implements
 // WindowControl; everything here is testable without a window.
 #include <string>
+#include <string_view>
 
 #include "lib/command_router.hpp"
 
@@ -34,6 +35,11 @@ public:
     virtual Json query(const std::string& what) const = 0;  // is_maximized, inner_size, …
 };
 
+// Each "plugin:window|<operation>" takes an optional `label` ("main" when
+// absent), checked against the permission table before its other arguments.
 void registerWindowCommands(CommandRouter& router, WindowControl& window);
+
+// The refusal of an operation the window's permissions do not grant.
+std::string windowOperationRefused(std::string_view command, std::string_view label);
 
 }  // namespace terravo

@@ -2,18 +2,30 @@
 // The web-view host: one window whose content is the UI page, named commands
 // from the page, host events to the page. One backend per platform lives in
 // its own folder (gtk/ today); nothing outside those folders sees a platform
-// header.
+// header, and what is the same on every platform lives in page_protocol.hpp.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "lib/command_router.hpp"
+#include "lib/folders.hpp"
 #include "lib/result.hpp"
 #include "lib/window_commands.hpp"
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace terravo {
+
+// Switches for looking inside the running app; all off in normal use.
+struct HostDiagnostics {
+    bool devtools = false;       // web inspector and the default context menu
+    bool pageConsole = false;    // the page's console messages on standard output
+    bool traceCommands = false;  // each command's name on standard error
+};
+
+// TERRAVO_DEVTOOLS and TERRAVO_CONSOLE when set; TERRAVO_TRACE_COMMANDS when
+// set and not empty, in automation runs only (end-to-end tests read it).
+HostDiagnostics diagnosticsFromEnvironment(const EnvLookup& env, bool automation);
 
 struct HostOptions {
     // Allow a WebDriver session to drive the window (tests only).
@@ -23,6 +35,7 @@ struct HostOptions {
     // Handed to the page before any of its scripts runs, as window.__TERRAVO__.config.
     nlohmann::json pageConfig = nlohmann::json::object();
     std::string contentSecurityPolicy;
+    HostDiagnostics diagnostics;
 };
 
 class WebviewHost : public EventSink {

@@ -2,6 +2,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { openApp, startMainScreen, VIEWPORT, type OpenOptions } from './browser';
 import type { FakeHost } from './fakeHost';
+import { DEVICE_EVENT, DeviceEventName as E, type DeviceEventName } from '../../ui/devices/deviceEvents';
 
 // Device records as the Device library reports them (one per device and connection type).
 export const IPHONE = { udid: 'A1', name: 'Ann’s iPhone', productType: 'iPhone15,2', productVersion: '17.4', platform: 'ios', isPaired: true, developerModeEnabled: true };
@@ -11,29 +12,11 @@ export const IPAD = { udid: 'B2', name: 'Work iPad', productType: 'iPad13,4', pr
 export const DEVMODE_OFF = { udid: 'C3', name: 'Old iPhone', productType: 'iPhone12,1', productVersion: '17.1', platform: 'ios', connectionType: 'USB', isPaired: true, developerModeEnabled: false };
 export const PIXEL = { udid: 'D4', name: 'Pixel 8', productType: 'Pixel 8', productVersion: '14', platform: 'android', deviceType: 'Android Device', connectionType: 'ADB', isPaired: true, developerModeEnabled: true };
 
-export const E = {
-  Attached: 0,
-  Detached: 1,
-  Paired: 2,
-  PairingStarted: 4,
-  PairingFailed: 5,
-  NeedsUnlock: 6,
-  ListUpdated: 7,
-  WaitingTrust: 8,
-  DevModeFailed: 9,
-  ConnectStarted: 20,
-  ConnectSuccess: 21,
-  ConnectFailed: 22,
-  Disconnected: 23,
-  DiskImageChecking: 80,
-  DiskImageDownloading: 81,
-  DiskImageMounting: 82,
-  DiskImageReady: 83,
-} as const;
+export { E, type DeviceEventName };
 
 /** Pushes one device event the way the host's event bridge does. */
-export function deviceEvent(host: FakeHost, eventType: number, data: unknown = {}): Promise<void> {
-  return host.emit('mobile_device:event', { eventType, eventName: `event-${eventType}`, data });
+export function deviceEvent(host: FakeHost, eventName: DeviceEventName, data: unknown = {}): Promise<void> {
+  return host.emit(DEVICE_EVENT, { eventName, data });
 }
 
 /** Opens the device panel and presses "Connect"; the wizard asks for a list, answered with `devices`. */

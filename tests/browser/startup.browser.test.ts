@@ -27,11 +27,11 @@ describe('start-up', () => {
       (window as unknown as { seen: number }).seen = 0;
       window.addEventListener('devmode-failed', () => (window as unknown as { seen: number }).seen++);
     });
-    await host.emit('mobile_device:event', { eventType: 9, eventName: 'devmode:failed', data: {} });
+    await host.emit('mobile_device:event', { eventType: 9, eventName: 'device:devmode_failed', data: {} });
     await page.getByTestId('welcome-checkbox').click();
     await page.getByTestId('welcome-start').click();
     await page.getByTestId('main-area').waitFor();
-    await host.emit('mobile_device:event', { eventType: 9, eventName: 'devmode:failed', data: {} });
+    await host.emit('mobile_device:event', { eventType: 9, eventName: 'device:devmode_failed', data: {} });
     expect(await page.evaluate(() => (window as unknown as { seen: number }).seen)).toBe(2);
   });
 

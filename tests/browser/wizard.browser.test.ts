@@ -4,6 +4,7 @@ import { settled, storeState, useBrowser } from './browser';
 import {
   deviceCommands,
   deviceEvent,
+  type DeviceEventName,
   deviceState,
   DEVMODE_OFF,
   E,
@@ -143,7 +144,7 @@ describe('pairing', () => {
     expect(await text(page, 'pairing-waiting')).toBe('Waiting for device... Check if trust dialog appeared on device Cancel');
     expect(await page.getByTestId('wizard-spinner').count()).toBe(1);
 
-    const hints: Array<[number, object, string, string]> = [
+    const hints: Array<[DeviceEventName, object, string, string]> = [
       [E.NeedsUnlock, { udid: 'B2' }, 'pairing-needUnlock', 'Enter Passcode 1 2 3 4 5 6 7 8 9 0 Back'],
       [E.WaitingTrust, { udid: 'B2' }, 'pairing-trustDialog', 'Trust This Computer? The connected computer will be able to access your photos, videos, contacts and other data. Trust Don\'t Trust Back'],
       [E.PairingFailed, { udid: 'B2', error: '配对超时' }, 'pairing-timeout', 'Pairing Timeout Device response timeout, please retry Back Retry Pairing'],
@@ -337,7 +338,7 @@ describe('connecting and the result', () => {
     await openWizard(page, host, [IPHONE_USB]);
     await page.getByTestId('device-row-A1').click();
     expect(await text(page, 'connecting-status')).toBe('Establishing connection...');
-    const phases: Array<[number, object, string, string | null]> = [
+    const phases: Array<[DeviceEventName, object, string, string | null]> = [
       [E.DiskImageChecking, { udid: 'A1' }, 'Checking developer image...', null],
       [E.DiskImageDownloading, { udid: 'A1', data: { progress: 0.424 } }, 'Downloading developer image...', '42%'],
       [E.DiskImageMounting, { udid: 'A1' }, 'Mounting location service...', null],

@@ -44,20 +44,16 @@ TEST_F(BridgeConcurrency, CallbacksFromManyThreadsAreAllDeliveredInEachThreadsOr
     go = true;
     for (auto& th : threads) th.join();
 
-    // Per name and per thread: every sequence number once, in order.
-    std::map<std::pair<std::string, int>, std::vector<int>> seen;
+    // Per thread: every sequence number once, in order.
+    std::map<int, std::vector<int>> seen;
     for (const auto& e : applicationSink().events()) {
-        const bool perName = e.name != "mobile_device:event";
-        if (perName) {
-            EXPECT_EQ(e.name, e.payload.at("eventName"));
-        }
-        seen[{perName ? "per-name" : "mobile_device:event", e.payload["data"]["thread"].get<int>()}].push_back(
-            e.payload["data"]["seq"].get<int>());
+        EXPECT_EQ(e.name, "mobile_device:event");
+        seen[e.payload["data"]["thread"].get<int>()].push_back(e.payload["data"]["seq"].get<int>());
     }
     std::vector<int> expected(kPerThread);
     for (int i = 0; i < kPerThread; ++i) expected[i] = i;
-    ASSERT_EQ(seen.size(), 2u * kThreads);
-    for (const auto& [key, seqs] : seen) EXPECT_EQ(seqs, expected) << key.first << " from thread " << key.second;
+    ASSERT_EQ(seen.size(), std::size_t(kThreads));
+    for (const auto& [thread, seqs] : seen) EXPECT_EQ(seqs, expected) << "from thread " << thread;
 }
 
 TEST_F(BridgeConcurrency, SimulatedLibraryWithCommandsAndEventsCrossing) {

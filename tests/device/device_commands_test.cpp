@@ -1,4 +1,4 @@
-// The forty device commands against the recording library: what reaches the
+// The device commands against the recording library: what reaches the
 // library, what the page gets back, and that no text leaks or is freed twice.
 #include <optional>
 #include <set>
@@ -127,8 +127,6 @@ const std::vector<Row>& rows() {
         {"wifi_is_running", nullptr, {{"IsWiFiDiscoveryRunning", 1}}, {}, {call("IsWiFiDiscoveryRunning")}, true, {}},
         {"wifi_get_devices", nullptr, {}, {{"GetDiscoveredWiFiDevices", "[]"}}, {call("GetDiscoveredWiFiDevices")}, "[]",
          {}},
-
-        {"open_external_url", {{"url", "https://example.org/help"}}, {}, {}, {}, nullptr, {}},
     };
     return table;
 }
@@ -137,11 +135,7 @@ class DeviceCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         recording::reset();
-        terravo::registerDeviceCommands(router, [this](const std::string& url) -> terravo::Result<void> {
-            opened.push_back(url);
-            if (openerFails) return terravo::fail("Operation not supported");
-            return {};
-        });
+        terravo::registerDeviceCommands(router);
     }
 
     // Runs one request and checks the text books afterwards.
@@ -153,8 +147,6 @@ protected:
     }
 
     CommandRouter router;
-    std::vector<std::string> opened;
-    bool openerFails = false;
 };
 
 TEST_F(DeviceCommands, EveryRowCallsTheLibraryAndAnswersByItsResultKind) {
@@ -177,12 +169,12 @@ TEST_F(DeviceCommands, EveryRowCallsTheLibraryAndAnswersByItsResultKind) {
     }
 }
 
-TEST_F(DeviceCommands, TheTableCoversExactlyTheFortyRegisteredCommands) {
+TEST_F(DeviceCommands, TheTableCoversExactlyTheRegisteredCommands) {
     std::set<std::string> registered;
-    for (const auto& command : terravo::deviceCommands({})) registered.insert(std::string(command.name));
+    for (const auto& command : terravo::deviceCommands()) registered.insert(std::string(command.name));
     std::set<std::string> tested;
     for (const Row& row : rows()) tested.insert(row.command);
-    EXPECT_EQ(registered.size(), 40u);
+    EXPECT_EQ(registered.size(), 39u);
     EXPECT_EQ(tested, registered);
     for (const auto& name : registered) EXPECT_TRUE(router.contains(name)) << name;
 }
@@ -227,7 +219,6 @@ TEST_F(DeviceCommands, ArgumentErrorsNameCommandAndKeyAndNothingReachesTheLibrar
         {"device_connect", {{"udid", 7}, {"connectionType", 1}}, "udid", "expected a string, got number"},
         {"device_connect", {{"udid", "u1"}}, "connectionType", "missing required key"},
         {"device_info_by_udid", json::array({"u1"}), "udid", "missing required key"},
-        {"open_external_url", {{"url", json::object()}}, "url", "expected a string, got object"},
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.command + " " + c.args.dump());
@@ -237,7 +228,6 @@ TEST_F(DeviceCommands, ArgumentErrorsNameCommandAndKeyAndNothingReachesTheLibrar
         EXPECT_EQ(result.error(), terravo::argumentError(c.command, c.key, c.why));
         EXPECT_TRUE(recording::calls().empty());
     }
-    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(DeviceCommands, ExtraKeysAreIgnored) {
@@ -256,41 +246,6 @@ TEST_F(DeviceCommands, TextResultsAreRepairedToValidUtf8) {
     auto result = dispatch("device_list", nullptr);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value(), "[\"iPhone \xEF\xBF\xBD\xEF\xBF\xBD\"]");
-}
-
-TEST_F(DeviceCommands, OpenExternalUrlAcceptsOnlyLowerCaseHttpSchemes) {
-    struct Case {
-        std::string url;
-        bool accepted;
-    };
-    const std::vector<Case> cases = {
-        {"https://example.org", true},  {"http://", true},           {"http://localhost:8080/a b", true},
-        {"HTTPS://example.org", false}, {"Http://example.org", false}, {"ftp://example.org", false},
-        {"javascript:alert(1)", false}, {" https://example.org", false}, {"https:/example.org", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
-        opened.clear();
-        auto result = dispatch("open_external_url", {{"url", c.url}});
-        if (c.accepted) {
-            ASSERT_TRUE(result.ok()) << result.error();
-            EXPECT_EQ(result.value(), nullptr);
-            EXPECT_EQ(opened, std::vector<std::string>{c.url});
-        } else {
-            ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.error(), "Only http(s) URLs can be opened");
-            EXPECT_TRUE(opened.empty());
-        }
-    }
-    EXPECT_TRUE(recording::calls().empty());
-}
-
-TEST_F(DeviceCommands, OpenExternalUrlReturnsTheSystemsErrorText) {
-    openerFails = true;
-    auto result = dispatch("open_external_url", {{"url", "https://example.org"}});
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "Operation not supported");
 }
 
 }  // namespace

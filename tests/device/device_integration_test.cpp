@@ -29,7 +29,7 @@ TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
     EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
 
     terravo::CommandRouter router;
-    terravo::registerDeviceCommands(router, {});
+    terravo::registerDeviceCommands(router);
 
     // Both default devices attach shortly after set-up.
     ASSERT_TRUE(applicationSink().waitFor([](const json& e) {
@@ -60,11 +60,8 @@ TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
     EXPECT_EQ(lines.back().at("lat"), 39.9);
     EXPECT_EQ(lines.back().at("lng"), 116.4);
 
-    // Every device event also went out under its own name, first.
-    auto events = applicationSink().events();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0].name, "device:attached");
-    EXPECT_EQ(events[1].name, "mobile_device:event");
+    // The page hears every device event once, under the one name it listens to.
+    for (const auto& e : applicationSink().events()) EXPECT_EQ(e.name, "mobile_device:event");
 
     EXPECT_TRUE(router.dispatch("plugin_cleanup", nullptr).ok());
     unsetenv("TERRAVO_SIM_LOG");
@@ -82,7 +79,7 @@ TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {
     EXPECT_EQ(out.str(), "[EventBridge] Device event callback registered\n");
 
     terravo::CommandRouter router;
-    terravo::registerDeviceCommands(router, {});
+    terravo::registerDeviceCommands(router);
     auto retry = router.dispatch("plugin_initialize", nullptr);
     ASSERT_FALSE(retry.ok());
     EXPECT_EQ(retry.error(), "Scenario '/nonexistent/scenario.json': cannot be read (No such file or directory)");

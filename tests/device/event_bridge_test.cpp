@@ -27,17 +27,15 @@ protected:
         applicationSink().clear();
     }
 
-    // What one callback produced: exactly two events with the same payload.
+    // What one callback produced: exactly one "mobile_device:event".
     json fire(std::int32_t code, const char* text) {
         applicationSink().clear();
         callback(code, text);
         auto events = applicationSink().events();
-        EXPECT_EQ(events.size(), 2u);
-        if (events.size() != 2) return nullptr;
-        EXPECT_EQ(events[0].name, events[0].payload.value("eventName", ""));
-        EXPECT_EQ(events[1].name, "mobile_device:event");
-        EXPECT_EQ(events[0].payload, events[1].payload);
-        return events[1].payload;
+        EXPECT_EQ(events.size(), 1u);
+        if (events.size() != 1) return nullptr;
+        EXPECT_EQ(events[0].name, "mobile_device:event");
+        return events[0].payload;
     }
 
     MobileDeviceEventCallback callback = nullptr;
@@ -91,12 +89,11 @@ TEST_F(EventBridge, LeavesTheLibrarysBufferAlone) {
     EXPECT_EQ(std::string(text), before);
 }
 
-TEST_F(EventBridge, SendsTheSecondEventWhenTheFirstFails) {
-    applicationSink().throwOn("device:attached");
+TEST_F(EventBridge, AFailingSinkNeitherUnwindsIntoTheLibraryNorStopsLaterEvents) {
+    applicationSink().throwOn("mobile_device:event");
     callback(0, "{}");
-    auto events = applicationSink().events();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].name, "mobile_device:event");
+    EXPECT_TRUE(applicationSink().events().empty());
+    EXPECT_EQ(fire(1, "{}").at("eventName"), "device:detached");
 }
 
 TEST_F(EventBridge, SecondRegistrationKeepsTheFirstHandle) {
@@ -107,7 +104,7 @@ TEST_F(EventBridge, SecondRegistrationKeepsTheFirstHandle) {
 
     recording::registeredCallback()(21, R"({"udid":"u1"})");
     EXPECT_TRUE(other.events().empty());
-    EXPECT_EQ(applicationSink().events().size(), 2u);
+    EXPECT_EQ(applicationSink().events().size(), 1u);
 }
 
 }  // namespace

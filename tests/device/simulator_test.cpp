@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mobile_device_events.hpp"
 #include "support/sim_harness.hpp"
 
 namespace {
@@ -19,13 +20,7 @@ using testing_support::EventLog;
 using testing_support::scenarioPath;
 using testing_support::take;
 
-enum : std::int32_t {
-    Attached = 0, Detached = 1, Paired = 2, Unpaired = 3, PairingStarted = 4, PairingFailed = 5, NeedsUnlock = 6,
-    ListUpdated = 7, WaitingTrust = 8, DevModeFailed = 9,
-    Started = 20, Success = 21, Failed = 22, Disconnected = 23,
-    LocationSet = 40, LocationReset = 41, LocationFailed = 42,
-    Checking = 80, Downloading = 81, Mounting = 82, Ready = 83,
-};
+using namespace mobile_device_events;
 
 const char* kIPhone = "00008110-001A2B3C4D5E6F70";  // default scenario
 const char* kIPad = "00008103-000E1D2C3B4A5968";
@@ -102,8 +97,8 @@ TEST_F(Simulator, PairedDeviceConnectsThroughTheDiskImagePhases) {
     start("paired-devmode.json");
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
-    json success = waitFor(Success);
-    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{Started, Checking, Mounting, Ready, Success}));
+    json success = waitFor(ConnectionSuccess);
+    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{ConnectionStarted, DiskImageChecking, DiskImageMounting, DiskImageReady, ConnectionSuccess}));
     EXPECT_EQ(success, (json{{"udid", udid}, {"connectionType", "USB"}}));
     EXPECT_EQ(GetConnectedDeviceCount(), 1);
     EXPECT_EQ(IsDeviceConnected(), 1);
@@ -111,8 +106,8 @@ TEST_F(Simulator, PairedDeviceConnectsThroughTheDiskImagePhases) {
     // The image stays mounted: a second connection skips mounting.
     mark();
     ConnectDeviceAsync(udid.c_str(), "USB");
-    waitFor(Success, 2);
-    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{Started, Checking, Ready, Success}));
+    waitFor(ConnectionSuccess, 2);
+    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{ConnectionStarted, DiskImageChecking, DiskImageReady, ConnectionSuccess}));
 }
 
 struct PairingPath {
@@ -182,14 +177,14 @@ TEST_F(Simulator, EnablingDeveloperModeRestartsTheDevice) {
     EXPECT_EQ(listed()[0].at("developerModeEnabled"), true);
 
     ConnectDeviceAsync(udid.c_str(), "USB");
-    waitFor(Success);
+    waitFor(ConnectionSuccess);
 }
 
 TEST_F(Simulator, UnpairedDeviceTrustsThenRestartsIntoDeveloperModeAndConnects) {
     start("unpaired-trust.json");
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
-    EXPECT_EQ(waitFor(Failed).at("error"), "Device is not paired with this computer");
+    EXPECT_EQ(waitFor(ConnectionFailed).at("error"), "Device is not paired with this computer");
 
     RequestPairing(udid.c_str());
     waitFor(Paired);
@@ -199,7 +194,7 @@ TEST_F(Simulator, UnpairedDeviceTrustsThenRestartsIntoDeveloperModeAndConnects) 
     waitFor(Attached, 2);
     EXPECT_EQ(CheckDeveloperMode(udid.c_str()), 1);
     ConnectDeviceAsync(udid.c_str(), "USB");
-    waitFor(Success);
+    waitFor(ConnectionSuccess);
 
     std::vector<std::string> calls;
     for (const json& line : testing_support::readCallLog(logPath)) calls.push_back(line.at("call"));
@@ -230,15 +225,15 @@ TEST_F(Simulator, DiskImageDownloadReportsRisingProgress) {
     start("diskimage-download.json");
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
-    waitFor(Success);
-    std::vector<std::int32_t> expected = {Started, Checking};
-    expected.insert(expected.end(), 8, Downloading);
-    expected.insert(expected.end(), {Mounting, Ready, Success});
+    waitFor(ConnectionSuccess);
+    std::vector<std::int32_t> expected = {ConnectionStarted, DiskImageChecking};
+    expected.insert(expected.end(), 8, DiskImageDownloading);
+    expected.insert(expected.end(), {DiskImageMounting, DiskImageReady, ConnectionSuccess});
     EXPECT_EQ(codesSince(), expected);
 
     std::vector<double> progress;
     for (const auto& e : since())
-        if (e.code == Downloading) progress.push_back(e.data.at("data").at("progress"));
+        if (e.code == DiskImageDownloading) progress.push_back(e.data.at("data").at("progress"));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_GT(progress.front(), 0.0);
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
@@ -248,8 +243,8 @@ TEST_F(Simulator, ConnectionFailureCarriesTheScenariosReason) {
     start("connect-failure.json");
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
-    json failed = waitFor(Failed);
-    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{Started, Checking, Mounting, Failed}));
+    json failed = waitFor(ConnectionFailed);
+    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{ConnectionStarted, DiskImageChecking, DiskImageMounting, ConnectionFailed}));
     EXPECT_EQ(failed.at("error"), "Failed to mount the developer disk image: the device is locked");
     EXPECT_EQ(GetConnectedDeviceCount(), 0);
 }
@@ -258,10 +253,10 @@ TEST_F(Simulator, SilentConnectionRaisesNothingAfterStarting) {
     start("connect-silence.json");
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
-    waitFor(Started);
+    waitFor(ConnectionStarted);
     // Far longer than any scaled step of the scenario; nothing may follow.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{Started}));
+    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{ConnectionStarted}));
     EXPECT_EQ(GetConnectedDeviceCount(), 0);
 }
 
@@ -270,7 +265,7 @@ TEST_F(Simulator, UnpluggedDeviceDisconnectsAndLeavesTheList) {
     const std::string udid = listed()[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "USB");
     waitFor(Detached);
-    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{Started, Checking, Ready, Success, Disconnected, Detached}));
+    EXPECT_EQ(codesSince(), (std::vector<std::int32_t>{ConnectionStarted, DiskImageChecking, DiskImageReady, ConnectionSuccess, ConnectionDisconnected, Detached}));
     EXPECT_EQ(listed(), json::array());
     EXPECT_EQ(GetConnectedDeviceCount(), 0);
     EXPECT_EQ(GetDeviceInfoByUDID(udid.c_str()), nullptr);
@@ -286,15 +281,15 @@ TEST_F(Simulator, DeviceOnUsbAndWifiConnectsOverEither) {
 
     const std::string udid = list[0].at("udid");
     ConnectDeviceAsync(udid.c_str(), "Bluetooth");
-    EXPECT_EQ(waitFor(Failed).at("error"), "Device is not reachable over Bluetooth");
+    EXPECT_EQ(waitFor(ConnectionFailed).at("error"), "Device is not reachable over Bluetooth");
     ConnectDeviceAsync(udid.c_str(), "WiFi");
-    EXPECT_EQ(waitFor(Success).at("connectionType"), "WiFi");
+    EXPECT_EQ(waitFor(ConnectionSuccess).at("connectionType"), "WiFi");
 }
 
 TEST_F(Simulator, LocationCallsReachConnectedDevicesAndTheRecord) {
     start("", 2);
     ConnectDeviceAsync(kIPhone, "USB");
-    waitFor(Success);
+    waitFor(ConnectionSuccess);
     mark();
     SetLocationAsync(kIPhone, 39.9, 116.4);
     SetLocationAsync(kIPad, 1, 2);  // not connected
@@ -359,7 +354,7 @@ TEST_F(Simulator, SynchronousExportsAnswerAtOnce) {
     EXPECT_EQ(ResetLocation(), 0);
     DisconnectDevice();
     EXPECT_EQ(IsDeviceConnected(), 0);
-    EXPECT_EQ(waitFor(Disconnected).at("udid"), kIPhone);
+    EXPECT_EQ(waitFor(ConnectionDisconnected).at("udid"), kIPhone);
 
     EXPECT_EQ(StartWiFiDiscovery(0), 0);
     EXPECT_EQ(StartWiFiDiscovery(30), 1);

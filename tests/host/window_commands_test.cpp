@@ -33,37 +33,54 @@ struct FakeWindow : WindowControl {
 };
 }  // namespace
 
-TEST(WindowCommands, AllowedOperationsReachTheWindowAndOthersAreRefused) {
+TEST(WindowCommands, AllowedOperationsReachTheWindowAndOthersAreRefusedWithTheReason) {
     FakeWindow w;
     CommandRouter r;
     registerWindowCommands(r, w);
     const Json main = {{"label", "main"}};
+    const std::string denied = "denied";  // the permission table's refusal for "main"
     struct Case {
-        const char* cmd;
+        std::string cmd;
         Json args;
-        const char* call;  // nullptr: refused, nothing reaches the window
+        std::string call;   // what reaches the window; "" when refused
+        std::string error;  // the refusal; "denied" stands for the permission's
     } cases[] = {
-        {"plugin:window|show", main, "show"},
-        {"plugin:window|maximize", main, "maximize"},
-        {"plugin:window|start_dragging", main, "drag"},
-        {"plugin:window|set_size", {{"label", "main"}, {"value", {{"width", 1300}, {"height", 800}}}}, "size 1300x800"},
-        {"plugin:window|set_position", {{"label", "main"}, {"x", 4}, {"y", 5}}, "pos 4,5"},
-        {"plugin:window|hide", main, nullptr},
-        {"plugin:window|set_title", {{"label", "main"}, {"value", "x"}}, nullptr},
-        {"plugin:window|set_decorations", {{"label", "main"}, {"value", true}}, nullptr},
-        {"plugin:window|show", {{"label", "settings"}}, nullptr},
-        {"plugin:window|set_size", {{"label", "main"}, {"width", "wide"}, {"height", 1}}, nullptr},
-        {"plugin:window|set_fullscreen", main, nullptr},
+        {"plugin:window|show", main, "show", ""},
+        {"plugin:window|show", nullptr, "show", ""},
+        {"plugin:window|maximize", main, "maximize", ""},
+        {"plugin:window|start_dragging", main, "drag", ""},
+        {"plugin:window|set_size", {{"label", "main"}, {"value", {{"width", 1300}, {"height", 800}}}}, "size 1300x800", ""},
+        {"plugin:window|set_position", {{"label", "main"}, {"x", 4}, {"y", -5}}, "pos 4,-5", ""},
+        {"plugin:window|set_fullscreen", {{"label", "main"}, {"value", true}}, "fullscreen", ""},
+        // Refused by the permission table, with arguments that would otherwise do.
+        {"plugin:window|hide", main, "", denied},
+        {"plugin:window|set_title", {{"label", "main"}, {"value", "x"}}, "", denied},
+        {"plugin:window|set_decorations", {{"label", "main"}, {"value", true}}, "", denied},
+        {"plugin:window|show", {{"label", "settings"}}, "", "window not found: settings"},
+        // Refused by the arguments.
+        {"plugin:window|show", {{"label", 7}}, "",
+         argumentError("plugin:window|show", "label", "expected a string, got number")},
+        {"plugin:window|set_size", {{"label", "main"}, {"width", "wide"}, {"height", 1}}, "",
+         argumentError("plugin:window|set_size", "width", "expected an integer, got string")},
+        {"plugin:window|set_size", {{"label", "main"}, {"value", {{"width", 4294968596LL}, {"height", 800}}}}, "",
+         argumentError("plugin:window|set_size", "width",
+                       "expected an integer in the signed 32-bit range, got 4294968596")},
+        {"plugin:window|set_position", {{"label", "main"}, {"x", 1.5}, {"y", 0}}, "",
+         argumentError("plugin:window|set_position", "x", "expected an integer, got 1.5")},
+        {"plugin:window|set_fullscreen", main, "",
+         argumentError("plugin:window|set_fullscreen", "value", "missing required key")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd + " " + c.args.dump());
         w.calls.clear();
         auto res = r.dispatch(c.cmd, c.args);
-        if (c.call) {
-            ASSERT_TRUE(res.ok()) << c.cmd << ": " << res.error();
-            EXPECT_EQ(w.calls, std::vector<std::string>{c.call}) << c.cmd;
+        if (c.error.empty()) {
+            ASSERT_TRUE(res.ok()) << res.error();
+            EXPECT_EQ(w.calls, std::vector<std::string>{c.call});
         } else {
-            EXPECT_FALSE(res.ok()) << c.cmd;
-            EXPECT_TRUE(w.calls.empty()) << c.cmd;
+            ASSERT_FALSE(res.ok());
+            EXPECT_EQ(res.error(), c.error == denied ? windowOperationRefused(c.cmd, "main") : c.error);
+            EXPECT_TRUE(w.calls.empty());
         }
     }
 }
@@ -76,8 +93,6 @@ TEST(WindowCommands, QueriesAnswerAndUnknownCommandsGetTheStandardError) {
     auto q = r.dispatch("plugin:window|is_maximized", {{"label", "main"}});
     ASSERT_TRUE(q.ok());
     EXPECT_EQ(q.value(), Json(true));
-    auto refused = r.dispatch("plugin:window|hide", {{"label", "main"}});
-    EXPECT_NE(refused.error().find("not allowed"), std::string::npos);
     auto missing = r.dispatch("plugin:window|explode", {{"label", "main"}});
     EXPECT_EQ(missing.error(), missingCommandError("plugin:window|explode"));
 }

@@ -49,7 +49,7 @@ QueueSink& sink() {
 terravo::CommandRouter& router() {
     static terravo::CommandRouter r = [] {
         terravo::CommandRouter r;
-        terravo::registerDeviceCommands(r, [](const std::string&) -> terravo::Result<void> { return {}; });
+        terravo::registerDeviceCommands(r);
         r.add("echo", [](const json& args) -> terravo::CommandResult { return args; });
         return r;
     }();

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeHost, type FakeHost } from '../host';
 import { createDeveloperModeFlow, type DevModeFlow } from './developerModeFlow';
-import { DEVICE_EVENT, DeviceEventType as E } from './deviceStore';
+import { DEVICE_EVENT, DeviceEventName as E } from './deviceEvents';
 
 let host: FakeHost;
 let flow: DevModeFlow;
@@ -15,7 +15,7 @@ const cmds = () => host.calls.map((c) => c.cmd);
 const checkCount = () => cmds().filter((c) => c === 'devmode_check').length;
 const sub = () => flow.getState().sub;
 const tick = (ms: number) => vi.advanceTimersByTimeAsync(ms);
-const event = (eventType: number, data: unknown = { udid: 'U1' }) => host.emit(DEVICE_EVENT, { eventType, data });
+const event = (eventName: string, data: unknown = { udid: 'U1' }) => host.emit(DEVICE_EVENT, { eventName, data });
 
 beforeEach(() => {
   vi.useFakeTimers();

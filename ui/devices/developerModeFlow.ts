@@ -1,6 +1,7 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import type { HostAdapter } from '../host';
-import { DEVICE_EVENT, DEVMODE_FAILED_NOTIFICATION, DeviceEventType, type DeviceEvent } from './deviceStore';
+import { DEVICE_EVENT, DeviceEventName as E, type DeviceEvent } from './deviceEvents';
+import { DEVMODE_FAILED_NOTIFICATION } from './deviceStore';
 
 export type DevModeSubState = 'revealing' | 'select' | 'waiting' | 'restarting' | 'silentFailed' | 'success';
 export type PollMode = 'silent' | 'manual';
@@ -141,10 +142,10 @@ export function createDeveloperModeFlow({
     const onDeviceEvent = (event: DeviceEvent) => {
       const { sub } = get();
       if (sub !== 'waiting' && sub !== 'restarting') return;
-      const type = event?.eventType;
+      const name = event?.eventName;
       const target = (event?.data as { udid?: unknown } | null)?.udid;
-      if (type === DeviceEventType.Detached && target !== undefined && target === udid()) return restarting();
-      if (sub === 'restarting' && (type === DeviceEventType.Attached || type === DeviceEventType.ListUpdated)) {
+      if (name === E.Detached && target !== undefined && target === udid()) return restarting();
+      if (sub === 'restarting' && (name === E.Attached || name === E.ListUpdated)) {
         // One re-check per return: the attach and the list it causes arrive together.
         if (recheckPending) return;
         recheckPending = true;

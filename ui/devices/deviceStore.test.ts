@@ -3,7 +3,7 @@ import { createFakeHost, type FakeHost } from '../host';
 import {
   createDeviceStore,
   DEVICE_EVENT,
-  DeviceEventType as E,
+  DeviceEventName as E,
   type DeviceData,
   type DeviceRecord,
   type DeviceStore,
@@ -28,7 +28,7 @@ function fresh(state: Partial<DeviceData> = {}) {
   store = createDeviceStore({ host, notify, log: silent });
   store.setState(state);
 }
-const emit = (eventType: number, data?: unknown) => store.getState()._handleEvent({ eventType, eventName: `e${eventType}`, data });
+const emit = (eventName: string, data?: unknown) => store.getState()._handleEvent({ eventName, data });
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -128,7 +128,7 @@ describe('connection outcome', () => {
 });
 
 describe('events', () => {
-  type Case = [name: string, before: Partial<DeviceData>, type: number, data: unknown, after: Partial<DeviceData>, sent?: string[]];
+  type Case = [name: string, before: Partial<DeviceData>, event: string, data: unknown, after: Partial<DeviceData>, sent?: string[]];
   const cases: Case[] = [
     ['ListUpdated with a non-list empties the list', { devices: [usb], isLoading: true }, E.ListUpdated, null, { devices: [], isLoading: false }],
     ['Attached asks for a list', {}, E.Attached, { udid: 'A1' }, {}, ['device_list_async']],
@@ -175,12 +175,12 @@ describe('events', () => {
     ['disk image events outside "connecting" change nothing', { wizardStep: 'done' }, E.DiskImageReady, {},
       { diskImageStatus: null, diskImageProgress: null }],
     ['location and tunnel events are ignored', { wizardStep: 'pairing' }, E.LocationSet, { udid: 'A1' }, { wizardStep: 'pairing' }, []],
-    ['unknown codes are ignored', { wizardStep: 'pairing' }, 62, { error: 'tunnel' }, { wizardStep: 'pairing' }, []],
+    ['unknown events are ignored', { wizardStep: 'pairing' }, 'tunnel:failed', { error: 'tunnel' }, { wizardStep: 'pairing' }, []],
   ];
 
-  it.each(cases)('%s', async (_name, before, type, data, after, sent) => {
+  it.each(cases)('%s', async (_name, before, event, data, after, sent) => {
     fresh(before);
-    emit(type, data);
+    emit(event, data);
     await flush();
     expect(store.getState()).toMatchObject(after);
     if (sent) expect(cmds()).toEqual(sent);
@@ -351,7 +351,7 @@ describe('wizard actions', () => {
 
 describe('event subscription', () => {
   it('two quick calls leave exactly one live subscription', async () => {
-    const attached = { eventType: E.Attached, eventName: 'device:attached', data: {} };
+    const attached = { eventType: 0, eventName: E.Attached, data: {} };
     store.getState()._initEventListeners();
     store.getState()._initEventListeners();
     // Before the first handle is released, its handler must already be inert.

@@ -2,6 +2,7 @@ import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
 import type { HostAdapter } from '../host';
 import { ADB } from './connectionType';
+import { DEVICE_EVENT, DeviceEventName as E, type DeviceEvent } from './deviceEvents';
 
 /** One device as the Device library reports it; fields the UI does not know are carried along. */
 export interface DeviceRecord {
@@ -25,37 +26,7 @@ export type ConnectedDevice = DeviceRecord & { isConnected: true };
 export type WizardStep = 'selectDevice' | 'selectConnectionType' | 'pairing' | 'needDeveloperMode' | 'connecting' | 'done';
 export type PairingHint = 'waiting' | 'needUnlock' | 'trustDialog' | 'success' | 'timeout' | 'denied';
 
-/** The host's event codes, as the store names them. */
-export const DeviceEventType = {
-  Attached: 0,
-  Detached: 1,
-  Paired: 2,
-  PairingStarted: 4,
-  PairingFailed: 5,
-  NeedsUnlock: 6,
-  ListUpdated: 7,
-  WaitingTrust: 8,
-  DevModeFailed: 9,
-  ConnectStarted: 20,
-  ConnectSuccess: 21,
-  ConnectFailed: 22,
-  Disconnected: 23,
-  LocationSet: 40,
-  LocationReset: 41,
-  DiskImageChecking: 80,
-  DiskImageDownloading: 81,
-  DiskImageMounting: 82,
-  DiskImageReady: 83,
-} as const;
-
-/** The payload of "mobile_device:event". */
-export interface DeviceEvent {
-  eventType: number;
-  eventName?: string;
-  data?: unknown;
-}
-
-export const DEVICE_EVENT = 'mobile_device:event';
+export { DEVICE_EVENT, DeviceEventName, type DeviceEvent } from './deviceEvents';
 export const DEVMODE_FAILED_NOTIFICATION = 'devmode-failed';
 export const LIST_FALLBACK_MS = 5000;
 export const CONNECT_TIMEOUT_MS = 12000;
@@ -238,13 +209,11 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
 
       const handleEvent = (event: DeviceEvent) => {
         const s = get();
-        const type = event?.eventType;
+        const name = event?.eventName;
         const data = event?.data;
-        if (type !== DeviceEventType.LocationSet && type !== DeviceEventType.LocationReset) {
-          log.log(`[DeviceStore] event ${event?.eventName ?? type}`);
-        }
-        switch (type) {
-          case DeviceEventType.ListUpdated: {
+        if (name !== E.LocationSet && name !== E.LocationReset) log.log(`[DeviceStore] event ${name}`);
+        switch (name) {
+          case E.ListUpdated: {
             const list = (Array.isArray(data) ? data : []) as DeviceRecord[];
             const patch: Partial<DeviceData> = { devices: list, isLoading: false };
             if (s.selectedDevice) {
@@ -258,10 +227,10 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             set(patch);
             return;
           }
-          case DeviceEventType.Attached:
+          case E.Attached:
             requestList();
             return;
-          case DeviceEventType.Detached: {
+          case E.Detached: {
             const udid = udidOf(data);
             const patch: Partial<DeviceData> = {};
             if (udid && s.selectedDevice?.udid === udid) {
@@ -277,23 +246,23 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             if (Object.keys(patch).length) set(patch);
             return;
           }
-          case DeviceEventType.PairingStarted:
+          case E.PairingStarted:
             set({ ...adoptSelection(s, data), wizardStep: 'pairing', pairingHint: 'waiting', isLoading: true });
             return;
-          case DeviceEventType.NeedsUnlock:
+          case E.NeedsUnlock:
             set({ ...adoptSelection(s, data), wizardStep: 'pairing', pairingHint: 'needUnlock', isLoading: false });
             return;
-          case DeviceEventType.WaitingTrust:
+          case E.WaitingTrust:
             set({ ...adoptSelection(s, data), wizardStep: 'pairing', pairingHint: 'trustDialog', isLoading: false });
             return;
-          case DeviceEventType.Paired:
+          case E.Paired:
             set({
               ...(udidOf(data) ? { selectedDevice: data as DeviceRecord } : {}),
               pairingHint: 'success',
               isLoading: false,
             });
             return;
-          case DeviceEventType.PairingFailed: {
+          case E.PairingFailed: {
             const raw = asRecord(data)?.error;
             const error = raw == null ? 'wizard.connFailed' : String(raw);
             if (error.includes(TIMEOUT_WORD)) set({ wizardStep: 'pairing', pairingHint: 'timeout', isLoading: false });
@@ -301,7 +270,7 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             else set({ wizardStep: 'done', wizardResult: 'failed', errorMessage: error, isLoading: false });
             return;
           }
-          case DeviceEventType.ConnectSuccess: {
+          case E.ConnectSuccess: {
             const patch: Partial<DeviceData> = { wizardStep: 'done', wizardResult: 'success', isLoading: false };
             const sel = s.selectedDevice;
             if (sel) {
@@ -314,7 +283,7 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             requestList();
             return;
           }
-          case DeviceEventType.ConnectFailed: {
+          case E.ConnectFailed: {
             const raw = asRecord(data)?.error;
             set({
               wizardStep: 'done',
@@ -324,15 +293,15 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             });
             return;
           }
-          case DeviceEventType.Disconnected: {
+          case E.Disconnected: {
             const udid = udidOf(data);
             if (udid) set({ connectedDevices: s.connectedDevices.filter((d) => d.udid !== udid) });
             return;
           }
-          case DeviceEventType.DiskImageChecking:
+          case E.DiskImageChecking:
             if (s.wizardStep === 'connecting') set({ diskImageStatus: 'wizard.step.checkImage', diskImageProgress: null });
             return;
-          case DeviceEventType.DiskImageDownloading: {
+          case E.DiskImageDownloading: {
             if (s.wizardStep !== 'connecting') return;
             const progress = asRecord(asRecord(data)?.data)?.progress;
             set({
@@ -341,13 +310,13 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
             });
             return;
           }
-          case DeviceEventType.DiskImageMounting:
+          case E.DiskImageMounting:
             if (s.wizardStep === 'connecting') set({ diskImageStatus: 'wizard.step.mountService', diskImageProgress: null });
             return;
-          case DeviceEventType.DiskImageReady:
+          case E.DiskImageReady:
             if (s.wizardStep === 'connecting') set({ diskImageStatus: 'wizard.diskImageReady', diskImageProgress: 1 });
             return;
-          case DeviceEventType.DevModeFailed:
+          case E.DevModeFailed:
             notify(DEVMODE_FAILED_NOTIFICATION);
             return;
           default:

@@ -1,5 +1,7 @@
 import { createBridgeAdapter, hostGlobal } from './bridge';
 import type { CommandArgs, HostAdapter, HostConfig, Unlisten } from './types';
+import { version } from '../../package.json';
+import defaultSettings from '../../src/lib/default_settings.json';
 
 export type { CommandArgs, HostAdapter, HostConfig, Unlisten } from './types';
 export { createFakeHost, type FakeHost } from './fakeHost';
@@ -25,12 +27,11 @@ export function listen<T = unknown>(name: string, handler: (payload: T) => void)
   return getHost().listen<T>(name, handler);
 }
 
+// The host's own defaults (its build checks that package.json has its version).
 const DEFAULT_CONFIG: HostConfig = {
-  version: '1.0.0',
+  version,
   mapboxToken: '',
-  mapboxApiUrl: 'https://api.mapbox.com',
-  updateApiUrl: '',
-  productPageUrl: 'https://terravo.app',
+  ...defaultSettings,
   automation: false,
   settingsFile: '',
 };

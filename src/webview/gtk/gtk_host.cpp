@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,41 +16,12 @@
 #include "lib/folders.hpp"
 #include "lib/navigation_policy.hpp"
 #include "webview/host.hpp"
+#include "webview/page_protocol.hpp"
 
 namespace terravo {
 namespace {
 
 constexpr const char* kResourcePrefix = "/app/terravo/ui/";
-
-const char* mimeTypeFor(const std::string& path) {
-    auto ends = [&](const char* ext) {
-        size_t n = std::strlen(ext);
-        return path.size() >= n && path.compare(path.size() - n, n, ext) == 0;
-    };
-    if (ends(".html")) return "text/html; charset=utf-8";
-    // Module scripts and module workers are refused under any other type.
-    if (ends(".js") || ends(".mjs")) return "text/javascript; charset=utf-8";
-    if (ends(".css")) return "text/css; charset=utf-8";
-    if (ends(".json")) return "application/json";
-    if (ends(".svg")) return "image/svg+xml";
-    if (ends(".png")) return "image/png";
-    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
-    if (ends(".webp")) return "image/webp";
-    if (ends(".woff2")) return "font/woff2";
-    if (ends(".wasm")) return "application/wasm";
-    if (ends(".pbf")) return "application/x-protobuf";
-    return "application/octet-stream";
-}
-
-// The page-side half of the bridge: the event inbox the UI adapter attaches to,
-// and the settings handed over at load.
-std::string bootstrapScript(const nlohmann::json& config) {
-    return "(function(){var g=window.__TERRAVO__||{queue:[],sink:null,deliver:function(b){"
-           "if(g.sink)g.sink(b);else g.queue=g.queue.concat(b);}};"
-           "g.config=" +
-           config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-           ";window.__TERRAVO__=g;})();";
-}
 
 class GtkHost;
 
@@ -132,8 +102,6 @@ private:
     GdkWindowState windowState_ = GdkWindowState(0);
     int lastWidth_ = 0, lastHeight_ = 0;
     std::atomic<bool> closed_{false};
-    const bool traceCommands_ = options_.automation && g_getenv("TERRAVO_TRACE_COMMANDS") &&
-                                *g_getenv("TERRAVO_TRACE_COMMANDS");
 };
 
 bool GtkHost::init(std::string& error) {
@@ -244,7 +212,7 @@ void GtkHost::buildWebView() {
         webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, "terravo_echo",
                                                                               nullptr);
     }
-    const std::string boot = bootstrapScript(options_.pageConfig);
+    const std::string boot = pageBootstrapScript(options_.pageConfig);
     WebKitUserScript* script =
         webkit_user_script_new(boot.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -257,9 +225,9 @@ void GtkHost::buildWebView() {
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    const bool devtools = g_getenv("TERRAVO_DEVTOOLS") != nullptr;
+    const bool devtools = options_.diagnostics.devtools;
     webkit_settings_set_enable_developer_extras(settings, devtools);
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, g_getenv("TERRAVO_CONSOLE") != nullptr);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.diagnostics.pageConsole);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
@@ -455,16 +423,14 @@ void GtkHost::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    const std::string contentType = mimeTypeFor(file);
+    auto* host = static_cast<GtkHost*>(self);
+    const auto headerList = resourceHeaders(file, host->options_.contentSecurityPolicy);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     // The header list replaces whatever the response had, so the type goes in it too.
-    soup_message_headers_append(headers, "Content-Type", contentType.c_str());
-    auto* host = static_cast<GtkHost*>(self);
-    if (!host->options_.contentSecurityPolicy.empty())
-        soup_message_headers_append(headers, "Content-Security-Policy", host->options_.contentSecurityPolicy.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    for (const auto& [name, value] : headerList) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-    webkit_uri_scheme_response_set_content_type(response, contentType.substr(0, contentType.find(';')).c_str());
+    const std::string_view contentType = contentTypeFor(file);
+    webkit_uri_scheme_response_set_content_type(response, std::string(contentType.substr(0, contentType.find(';'))).c_str());
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
@@ -474,34 +440,20 @@ void GtkHost::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
 void GtkHost::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                               gpointer self) {
     auto* host = static_cast<GtkHost*>(self);
-    const char* uri = webkit_web_view_get_uri(host->view_);
-    // The signal says nothing about the sender; only the app's own page is answered.
-    if (!uri || !isAppAddress(uri)) {
-        webkit_script_message_reply_return_error_message(reply, "Commands are only accepted from the app's own page");
-        return;
-    }
-    Json request = nullptr;
+    std::optional<std::string> message;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
-        request = Json::parse(text ? text : "", nullptr, false);
+        message = text ? text : "";
         g_free(text);
     }
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-        webkit_script_message_reply_return_error_message(reply, "Malformed command message");
+    const char* uri = webkit_web_view_get_uri(host->view_);
+    auto answered = answerCommandMessage(host->router_, uri ? uri : "", message,
+                                         host->options_.diagnostics.traceCommands ? &std::cerr : nullptr);
+    if (!answered) {
+        webkit_script_message_reply_return_error_message(reply, answered.error().c_str());
         return;
     }
-    const std::string cmd = request["cmd"].get<std::string>();
-    const Json args = request.contains("args") ? request["args"] : Json::object();
-    // End-to-end tests read which commands arrived (names only, never arguments).
-    if (host->traceCommands_) std::cerr << "[Host] command " << cmd << std::endl;
-    CommandResult result = host->router_.dispatch(cmd, args);
-    if (!result) {
-        webkit_script_message_reply_return_error_message(reply, result.error().c_str());
-        return;
-    }
-    const std::string json = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    // Answered as JSON text, parsed by the page's adapter: a string crosses the
-    // process boundary far cheaper than the object it describes.
+    const std::string& json = answered.value();
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), json.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
@@ -567,7 +519,7 @@ gboolean GtkHost::onDecideDestination(WebKitDownload* download, gchar* suggested
 void GtkHost::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, app::kProductName.data());
-    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_application_info_set_version(info, app::kVersionMajor, app::kVersionMinor, app::kVersionPatch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), self);

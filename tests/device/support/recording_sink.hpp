@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "webview/event_sink.hpp"
+#include "lib/event_sink.hpp"
 
 namespace testing_support {
 
