@@ -18,6 +18,7 @@ import { modalCounter } from './shell/dialogs/modalCounter';
 import { AppFrame } from './shell/frame/AppFrame';
 import { watchSystemTheme } from './shell/theme/applyTheme';
 import { showWindowAfterFirstFrame } from './shell/frame/showWindow';
+import { logFirstPaint } from './shell/frame/startupTiming';
 
 watchSystemTheme();
 startSimulation();
@@ -30,8 +31,10 @@ flushSync(() => root.render(<AppFrame sim={simulationStore} onFirstMount={initDe
 
 showWindowAfterFirstFrame();
 
-// WebDriver sessions and the browser tests drive and inspect the stores directly.
 if (hostConfig().automation) {
+  // The start-up bench reads the first paint's time from the page console.
+  logFirstPaint();
+  // WebDriver sessions and the browser tests drive and inspect the stores directly.
   Object.assign(window, {
     __terravoStores: { localisation, settingsStore, simulationStore, deviceStore, bookmarkStore, modalCounter, confirmPrompt },
   });
