@@ -8,7 +8,7 @@ import { dirname, join } from 'node:path';
 import { APP_BIN, makeProfile, startDisplay } from './harness.mjs';
 
 export const BARE_BIN = process.env.TERRAVO_BARE_BIN ?? join(dirname(APP_BIN), 'bare_view');
-const LINE = /terravo-first-paint ([\d.]+)/;
+const LINE = /terravo-first-paint ([\d.]+) ([\d.]+)/;
 
 /** A process and every process under it (the web and network processes). */
 function processTree(root) {
@@ -42,7 +42,7 @@ function treePss(root) {
   return kb;
 }
 
-/** One start: {ms, kb} from spawn to the page's first contentful paint. */
+/** One start: from spawn to the page's first contentful paint, the page's part of it (from navigation start), memory then. */
 export async function timeFirstPaint(bin, args = [], timeoutMs = 20000) {
   const disp = await startDisplay();
   const home = makeProfile();
@@ -69,7 +69,7 @@ export async function timeFirstPaint(bin, args = [], timeoutMs = 20000) {
         const m = LINE.exec(out);
         if (!m) return;
         clearTimeout(timer);
-        resolve({ ms: Number(m[1]) - start, kb: treePss(child.pid) });
+        resolve({ ms: Number(m[1]) - start, page: Number(m[2]), kb: treePss(child.pid) });
       };
       child.stdout.on('data', read);
       child.stderr.on('data', read);
@@ -104,7 +104,7 @@ export async function compareStartup(runs = 7) {
   }
   const pick = (xs, k) => median(xs.map((x) => x[k]));
   return {
-    bare: { ms: pick(bare, 'ms'), kb: pick(bare, 'kb') },
-    app: { ms: pick(app, 'ms'), kb: pick(app, 'kb') },
+    bare: { ms: pick(bare, 'ms'), page: pick(bare, 'page'), kb: pick(bare, 'kb') },
+    app: { ms: pick(app, 'ms'), page: pick(app, 'page'), kb: pick(app, 'kb') },
   };
 }

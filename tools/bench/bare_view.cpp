@@ -1,13 +1,13 @@
 // The start-up baseline: a plain GTK window with a WebKit view showing an
 // almost empty page, shown at once. The page prints the wall-clock time of its
-// first contentful paint, the same line the app prints under --automation.
+// first contentful paint (and its time since navigation start), the same line the app prints under --automation.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 static const char* kPage =
     "<!doctype html><html><body>.<script>"
     "new PerformanceObserver((l, o) => { const e = l.getEntriesByName('first-contentful-paint')[0];"
-    " if (e) { o.disconnect(); console.info('terravo-first-paint ' + (performance.timeOrigin + e.startTime).toFixed(1)); } })"
+    " if (e) { o.disconnect(); console.info('terravo-first-paint ' + (performance.timeOrigin + e.startTime).toFixed(1) + ' ' + e.startTime.toFixed(1)); } })"
     ".observe({type: 'paint', buffered: true});"
     "</script></body></html>";
 
