@@ -35,7 +35,7 @@ flushSync(() => root.render(<AppFrame sim={simulationStore} mainScreen={loadMain
 showWindow();
 
 // What "Get Started" leads to is prepared while the welcome page shows, never before its first paint.
-afterFirstPaint(() => void loadMainScreen());
+afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap()));
 
 if (hostConfig().automation) {
   // The start-up bench reads the first paint's time from the page console.

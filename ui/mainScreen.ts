@@ -5,3 +5,4 @@ import './devices/register';
 import './map/register';
 
 export { MainArea } from './shell/frame/MainArea';
+export { prepareMap } from './map/prepare';
