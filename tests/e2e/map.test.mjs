@@ -137,7 +137,7 @@ describe('map in the real app without a token', () => {
       poll();`);
     console.log(`offline map: "Get Started" → answers clicks in ${readyMs.toFixed(0)} ms (after ${WELCOME_DWELL_MS} ms on the welcome page)`);
     // Only a bound no slow machine misses: the figure above is the measurement.
-    assert.ok(readyMs < 20000, `${readyMs} ms`);
+    assert.ok(readyMs < 60000, `${readyMs} ms`);
     await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]') && !!document.querySelector('.simulated-marker')`), 60000, 'the map');
     assert.equal(await app.eval(`return document.querySelectorAll('.maplibregl-map').length`), 1);
     const map = await el(app, 'map-view');
