@@ -1,7 +1,8 @@
 // Start-up, in this order: localisation (reads the stored language, sets dir/lang),
 // settings (applies the stored theme), the stores (the simulation store picks its
 // map style from the theme now in force) and the position push, the first render,
-// the window, the device event subscription. No network request is made here.
+// the window, the device event subscription; after the first paint, the main
+// screen's chunk. No network request is made here.
 import './assets/theme.css';
 import { localisation } from './shell/i18n';
 import { settingsStore } from './shell/settings';
@@ -17,21 +18,29 @@ import { confirmPrompt } from './shell/dialogs/confirmPrompt';
 import { modalCounter } from './shell/dialogs/modalCounter';
 import { AppFrame } from './shell/frame/AppFrame';
 import { watchSystemTheme } from './shell/theme/applyTheme';
-import { showWindowAfterFirstFrame } from './shell/frame/showWindow';
+import { afterFirstPaint, showWindow } from './shell/frame/showWindow';
+import { logFirstPaint } from './shell/frame/startupTiming';
 
 watchSystemTheme();
 startSimulation();
 
 const initDeviceListeners = () => deviceStore.getState()._initEventListeners();
 
+let mainScreen: Promise<typeof import('./mainScreen')> | null = null;
+const loadMainScreen = () => (mainScreen ??= import('./mainScreen'));
+
 const root = createRoot(document.getElementById('root')!);
 // Committed synchronously, so the window is never shown before the first frame has content.
-flushSync(() => root.render(<AppFrame sim={simulationStore} onFirstMount={initDeviceListeners} />));
+flushSync(() => root.render(<AppFrame sim={simulationStore} mainScreen={loadMainScreen} onFirstMount={initDeviceListeners} />));
+showWindow();
 
-showWindowAfterFirstFrame();
+// What "Get Started" leads to is prepared while the welcome page shows, never before its first paint.
+afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap()));
 
-// WebDriver sessions and the browser tests drive and inspect the stores directly.
 if (hostConfig().automation) {
+  // The start-up bench reads the first paint's time from the page console.
+  logFirstPaint();
+  // WebDriver sessions and the browser tests drive and inspect the stores directly.
   Object.assign(window, {
     __terravoStores: { localisation, settingsStore, simulationStore, deviceStore, bookmarkStore, modalCounter, confirmPrompt },
   });

@@ -340,6 +340,20 @@ describe('offline map', () => {
     expect(mapbox.requests()).toEqual([]);
   });
 
+  it('is made out of sight while the welcome page shows, then taken over by the view', async () => {
+    const { page, foreignRequests } = await openApp(context(), { config: { mapboxToken: '', mapboxApiUrl: mapbox.url } });
+    const ahead = page.locator('body > .maplibregl-map');
+    await ahead.waitFor({ state: 'attached', timeout: 20_000 });
+    expect(await ahead.evaluate((e) => [getComputedStyle(e).visibility, e.getAttribute('aria-hidden'), (e as HTMLElement).inert])).toEqual(['hidden', 'true', true]);
+    await startMainScreen(page);
+    await mapReady(page);
+    expect(await page.locator('.maplibregl-map').count()).toBe(1);
+    expect(await page.locator('[data-testid="map-canvas"] .maplibregl-map').count()).toBe(1);
+    await clickMap(page);
+    await expect.poll(() => sim(page, 'teleportTarget')).not.toBeNull();
+    expect(foreignRequests).toEqual([]);
+  });
+
   it('the badge explains the offline map and how to add a token; the About dialog credits its data', async () => {
     const settingsFile = '/home/user/.config/Terravo/settings.json';
     const { page, host, foreignRequests } = await openApp(context(), { config: { mapboxToken: '', mapboxApiUrl: mapbox.url, settingsFile } });

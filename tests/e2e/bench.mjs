@@ -1,7 +1,13 @@
-// Page-side timings in the real web view: the command round trip through the
-// host's table against a raw echo handler, and host-thread events delivered to
-// the page. Prints ratios to the baselines measured in the same run.
+// Start-up against a bare web view, then page-side timings in the real web
+// view: the command round trip through the host's table against a raw echo
+// handler, and host-thread events delivered to the page. Prints ratios to the
+// baselines measured in the same run.
 import { launch } from './harness.mjs';
+import { compareStartup } from './startup.mjs';
+
+const start = await compareStartup();
+console.log(`start to first paint: bare web view ${start.bare.ms.toFixed(0)} ms, welcome page ${start.app.ms.toFixed(0)} ms, ratio ${(start.app.ms / start.bare.ms).toFixed(2)} (from navigation start: ${start.bare.page.toFixed(0)} ms, ${start.app.page.toFixed(0)} ms)`);
+console.log(`memory at first paint (all processes): bare ${(start.bare.kb / 1024).toFixed(0)} MB, app ${(start.app.kb / 1024).toFixed(0)} MB, ratio ${(start.app.kb / start.bare.kb).toFixed(2)}`);
 
 const ROUND_TRIPS = 3000;
 const EVENTS = 200000;

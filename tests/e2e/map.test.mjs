@@ -9,6 +9,7 @@ import { launch, sleep } from './harness.mjs';
 
 const IPHONE = '00008110-001A2B3C4D5E6F70';
 const shots = 'build/screenshots';
+const WELCOME_DWELL_MS = 3000;
 
 const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
 const click = async (app, testId) => (await el(app, testId)).click();
@@ -125,7 +126,19 @@ describe('map in the real app without a token', () => {
 
   it('shows the offline map, and a click still sets the target', async () => {
     app = await launch({ env: { TERRAVO_MAPBOX_TOKEN: '' } });
-    await startMap(app);
+    await waitShown(app, 'welcome-checkbox');
+    await click(app, 'welcome-checkbox');
+    // About as long as someone takes to read the page and tick the box.
+    await sleep(WELCOME_DWELL_MS);
+    const readyMs = await app.evalAsync(`const done = arguments[0];
+      const t0 = performance.now();
+      document.querySelector('[data-testid="welcome-start"]').click();
+      const poll = () => window.__terravoMap?.view.getState().ready ? done(performance.now() - t0) : setTimeout(poll, 10);
+      poll();`);
+    console.log(`offline map: "Get Started" → answers clicks in ${readyMs.toFixed(0)} ms (after ${WELCOME_DWELL_MS} ms on the welcome page)`);
+    // Only a bound no slow machine misses: the figure above is the measurement.
+    assert.ok(readyMs < 60000, `${readyMs} ms`);
+    await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]') && !!document.querySelector('.simulated-marker')`), 60000, 'the map');
     assert.equal(await app.eval(`return document.querySelectorAll('.maplibregl-map').length`), 1);
     const map = await el(app, 'map-view');
     await app.driver.actions().move({ origin: map, x: -100, y: 80 }).click().perform();

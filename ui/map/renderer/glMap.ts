@@ -53,9 +53,12 @@ function cameraOptions(move: CameraMove): Record<string, unknown> {
 
 /** `styleFor` turns a store style id into what the library's setStyle takes. */
 export function wrapGlMap(kind: RendererKind, map: GlMap, Marker: GlMarkerClass, styleFor: (id: string) => unknown): MapRenderer {
+  // A map made ahead of time may have loaded before anyone listens.
+  let loaded = false;
+  map.on('load', () => (loaded = true));
   return {
     kind,
-    onLoad: (fn) => void map.on('load', () => fn()),
+    onLoad: (fn) => (loaded ? queueMicrotask(fn) : void map.on('load', () => fn())),
     onStyleLoad: (fn) => void map.on('style.load', () => fn()),
     onMoveEnd: (fn) => void map.on('moveend', () => fn()),
     onClick: (fn) => void map.on('click', (e) => e.lngLat && fn({ lat: e.lngLat.lat, lng: e.lngLat.lng })),

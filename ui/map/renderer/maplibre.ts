@@ -7,14 +7,70 @@ import type { MapRenderer, RendererOptions } from './types';
 // Served from the app's own scheme the library cannot find its worker by itself.
 maplibregl.setWorkerUrl(workerUrl);
 
-export function createMaplibreRenderer(opts: RendererOptions, styleFor: (id: string) => unknown): MapRenderer {
-  const map = new maplibregl.Map({
-    container: opts.container,
+export type AheadOptions = Omit<RendererOptions, 'container' | 'onTokenRejected' | 'onError'>;
+
+/** An offline map made before its view exists; `attach` hands it over once. */
+export interface AheadMap {
+  attach(opts: RendererOptions): MapRenderer;
+  discard(): void;
+}
+
+function createMap(container: HTMLElement, opts: AheadOptions, styleFor: (id: string) => unknown) {
+  return new maplibregl.Map({
+    container,
     style: styleFor(opts.styleId) as maplibregl.StyleSpecification,
     center: [opts.center.lng, opts.center.lat],
     zoom: opts.zoom,
     attributionControl: false,
   });
+}
+
+const wrap = (map: maplibregl.Map, styleFor: (id: string) => unknown) =>
+  wrapGlMap('maplibre', map as unknown as GlMap, maplibregl.Marker as unknown as GlMarkerClass, styleFor);
+
+export function createMaplibreRenderer(opts: RendererOptions, styleFor: (id: string) => unknown): MapRenderer {
+  const map = createMap(opts.container, opts, styleFor);
   map.on('error', (e) => opts.onError?.(e.error));
-  return wrapGlMap('maplibre', map as unknown as GlMap, maplibregl.Marker as unknown as GlMarkerClass, styleFor);
+  return wrap(map, styleFor);
+}
+
+/**
+ * Creates the map now, in an element of its own kept out of sight and out of
+ * reach of the pointer and of assistive technology, so that its data is
+ * loaded and its first tiles drawn before the view asks for it.
+ */
+export function createAheadMaplibre(opts: AheadOptions, styleFor: (id: string) => unknown, doc: Document = document): AheadMap {
+  const element = doc.createElement('div');
+  element.setAttribute('aria-hidden', 'true');
+  element.inert = true;
+  Object.assign(element.style, { position: 'fixed', inset: '0', visibility: 'hidden', pointerEvents: 'none', zIndex: '-1' });
+  doc.body.appendChild(element);
+  const map = createMap(element, opts, styleFor);
+  let onError: RendererOptions['onError'];
+  map.on('error', (e) => onError?.(e.error));
+  const renderer = wrap(map, styleFor);
+  return {
+    attach(target) {
+      element.removeAttribute('style');
+      element.removeAttribute('aria-hidden');
+      element.inert = false;
+      Object.assign(element.style, { width: '100%', height: '100%' });
+      target.container.appendChild(element);
+      onError = target.onError;
+      map.resize();
+      map.jumpTo({ center: [target.center.lng, target.center.lat], zoom: target.zoom });
+      if (target.styleId !== opts.styleId) renderer.setStyle(target.styleId);
+      return {
+        ...renderer,
+        remove() {
+          renderer.remove();
+          element.remove();
+        },
+      };
+    },
+    discard() {
+      map.remove();
+      element.remove();
+    },
+  };
 }

@@ -1,13 +1,18 @@
-import { useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { ConfirmPromptDialog } from '../dialogs/ConfirmPromptDialog';
 import { TitleBar } from '../titlebar/TitleBar';
 import { WelcomePage } from '../welcome/WelcomePage';
-import { MainArea } from './MainArea';
 import '../../assets/styles/frame.css';
+
+export interface MainScreenModule {
+  MainArea: ComponentType<{ sim: SimulationStore }>;
+}
 
 export interface AppFrameProps {
   sim: SimulationStore;
+  /** The main screen's own chunk; asked for on "Get Started" at the latest (the app preloads it). */
+  mainScreen: () => Promise<MainScreenModule>;
   /** Runs once, on the first mount, while the welcome page shows (the device store's event subscription). */
   onFirstMount?: () => void;
 }
@@ -16,9 +21,10 @@ export interface AppFrameProps {
  * The outermost view: the title bar over the welcome page and, after "Get
  * Started", over the main screen. There is no way back to the welcome page.
  */
-export function AppFrame({ sim, onFirstMount }: AppFrameProps) {
+export function AppFrame({ sim, mainScreen, onFirstMount }: AppFrameProps) {
   const [started, setStarted] = useState(false);
   const mounted = useRef(false);
+  const MainArea = useMemo(() => lazy(async () => ({ default: (await mainScreen()).MainArea })), [mainScreen]);
 
   useEffect(() => {
     if (mounted.current) return;
@@ -30,7 +36,13 @@ export function AppFrame({ sim, onFirstMount }: AppFrameProps) {
     <div className="app-frame" data-testid="app-frame" data-started={started}>
       <TitleBar />
       <main className="app-main">
-        {started ? <MainArea sim={sim} /> : <WelcomePage onStart={() => setStarted(true)} />}
+        {started ? (
+          <Suspense fallback={null}>
+            <MainArea sim={sim} />
+          </Suspense>
+        ) : (
+          <WelcomePage onStart={() => setStarted(true)} />
+        )}
       </main>
       <ConfirmPromptDialog />
     </div>

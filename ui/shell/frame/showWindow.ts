@@ -1,26 +1,38 @@
 import { windowOp } from '../titlebar/windowOps';
 
-/** A hidden web view may run no animation frames at all; this timer stands in for the frame. */
-export const SHOW_FALLBACK_MS = 100;
+/**
+ * Asks the host, once per run, to show the window. Called right after the
+ * first render, which is committed synchronously: the window's first frame
+ * has the content. No animation frame is awaited, since a hidden web view may
+ * run none. A failure is ignored.
+ */
+export function showWindow(): void {
+  windowOp('show').catch(() => {});
+}
 
 /**
- * Asks the host to show the window once the document is ready, on the next
- * animation frame, with a timer as a back-up. Asks once; a failure is ignored.
+ * Runs `fn` once, as soon as the page's first contentful paint is on record,
+ * or after `fallbackMs` where paint timing is missing or no paint comes.
  */
-export function showWindowAfterFirstFrame(win: Window = window): void {
-  let asked = false;
-  const show = () => {
-    if (asked) return;
-    asked = true;
-    windowOp('show').catch(() => {});
+export function afterFirstPaint(fn: () => void, fallbackMs = 300): void {
+  let done = false;
+  const run = () => {
+    if (done) return;
+    done = true;
+    observer?.disconnect();
+    fn();
   };
-  const schedule = () => {
-    win.requestAnimationFrame(show);
-    win.setTimeout(show, SHOW_FALLBACK_MS);
-  };
-  if (win.document.readyState === 'loading') {
-    win.document.addEventListener('DOMContentLoaded', schedule, { once: true });
-  } else {
-    schedule();
+  let observer: PerformanceObserver | null = null;
+  if (typeof PerformanceObserver !== 'undefined') {
+    observer = new PerformanceObserver((list) => {
+      // A task of its own, so the frame that was just painted is not held up.
+      if (list.getEntriesByName('first-contentful-paint').length) setTimeout(run, 0);
+    });
+    try {
+      observer.observe({ type: 'paint', buffered: true });
+    } catch {
+      observer = null;
+    }
   }
+  setTimeout(run, fallbackMs);
 }

@@ -1,0 +1,8 @@
+// The main screen and the features that fill its slots. The welcome page shows
+// none of it, so it is a chunk of its own, loaded once the first frame is up.
+import './simulation/teleport/register';
+import './devices/register';
+import './map/register';
+
+export { MainArea } from './shell/frame/MainArea';
+export { prepareMap } from './map/prepare';
