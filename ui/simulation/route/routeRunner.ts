@@ -19,6 +19,8 @@ export interface RouteRunnerDeps {
   random(): number;
   /** m/s, read every frame. */
   speed(): number;
+  /** Where realistic mode's speed starts; `speed()` at creation when left out. */
+  initialSpeed?: number;
   /** Every position, at frame rate: the map marker ("route-move"). */
   move(p: LatLng): void;
   /** The simulated position, at most every 120 ms and always the final point. */
@@ -37,6 +39,8 @@ export interface RouteRunner {
   /** Ends the run; answers the last emitted position, which is forgotten. */
   stop(): LatLng | null;
   isRunning(): boolean;
+  /** The last emitted position of the run under way. */
+  lastPosition(): LatLng | null;
   /** The path of the current or last run. */
   path(): PathIndex | null;
 }
@@ -46,7 +50,7 @@ export interface RouteRunner {
  * points. Realistic-mode state lives as long as the runner, across runs.
  */
 export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
-  let realistic: RealisticState = initialRealistic(deps.speed());
+  let realistic: RealisticState = initialRealistic(deps.initialSpeed ?? deps.speed());
   let path: PathIndex | null = null;
   let options: RunOptions | null = null;
   let loop: LoopState | null = null;
@@ -124,6 +128,7 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
       return last;
     },
     isRunning: () => running,
+    lastPosition: () => lastPosition,
     path: () => path,
   };
 }

@@ -15,19 +15,11 @@ export function seededRandom(seed: number): () => number {
   };
 }
 
-/** A runner on a fake clock: frames and timer ticks are handed out by the test. */
-export function fakeRun(opts: { speed?: number; random?: () => number } = {}) {
+/** A ticker on a fake clock: frames and timer ticks are handed out by the test. */
+export function fakeTicker() {
   let now = 0;
   let frame: ((t: number) => void) | null = null;
   let timer: (() => void) | null = null;
-  const rec = {
-    speed: opts.speed ?? 10,
-    moves: [] as { t: number; p: LatLng }[],
-    writes: [] as { t: number; p: LatLng }[],
-    headings: [] as number[],
-    display: { progress: 0, lap: 0 } as RunDisplay,
-    finished: null as { t: number; p: LatLng } | null,
-  };
   const ticker = createTicker({
     requestFrame: (cb) => {
       frame = cb;
@@ -44,27 +36,9 @@ export function fakeRun(opts: { speed?: number; random?: () => number } = {}) {
       };
     },
   });
-  const runner = createRouteRunner({
+  return {
     ticker,
     now: () => now,
-    random: opts.random ?? (() => 0.5),
-    speed: () => rec.speed,
-    move: (p) => rec.moves.push({ t: now, p }),
-    write: (p) => rec.writes.push({ t: now, p }),
-    heading: (h) => rec.headings.push(h),
-    display: (d) => {
-      rec.display = d;
-    },
-    finished: (p) => {
-      rec.finished = { t: now, p };
-    },
-  });
-  return {
-    runner,
-    rec,
-    start: (points: LatLng[], options: Partial<RunOptions> = {}) =>
-      runner.start(points, { loopCount: 1, loopMode: 'roundTrip', realistic: false, ...options }),
-    time: () => now,
     /** Lets `ms` pass without a frame or a tick. */
     idle(ms: number) {
       now += ms;
@@ -81,13 +55,50 @@ export function fakeRun(opts: { speed?: number; random?: () => number } = {}) {
       now += ms;
       timer?.();
     },
-    /** Frames at 60 Hz for `seconds`, or until the run ends. */
+    /** Frames at 60 Hz for `seconds`, or until `until` holds. */
     frames(seconds: number, until: () => boolean = () => false) {
       const end = now + seconds * 1000;
       while (now < end - 1e-6 && !until()) this.frame();
     },
     hasFrame: () => frame !== null,
     hasTimer: () => timer !== null,
+  };
+}
+
+/** A runner on a fake clock, recording what it emits. */
+export function fakeRun(opts: { speed?: number; random?: () => number } = {}) {
+  const clock = fakeTicker();
+  const rec = {
+    speed: opts.speed ?? 10,
+    moves: [] as { t: number; p: LatLng }[],
+    writes: [] as { t: number; p: LatLng }[],
+    headings: [] as number[],
+    display: { progress: 0, lap: 0 } as RunDisplay,
+    finished: null as { t: number; p: LatLng } | null,
+  };
+  const ticker = clock.ticker;
+  const runner = createRouteRunner({
+    ticker,
+    now: clock.now,
+    random: opts.random ?? (() => 0.5),
+    speed: () => rec.speed,
+    move: (p) => rec.moves.push({ t: clock.now(), p }),
+    write: (p) => rec.writes.push({ t: clock.now(), p }),
+    heading: (h) => rec.headings.push(h),
+    display: (d) => {
+      rec.display = d;
+    },
+    finished: (p) => {
+      rec.finished = { t: clock.now(), p };
+    },
+  });
+  return {
+    ...clock,
+    runner,
+    rec,
+    start: (points: LatLng[], options: Partial<RunOptions> = {}) =>
+      runner.start(points, { loopCount: 1, loopMode: 'roundTrip', realistic: false, ...options }),
+    time: clock.now,
   };
 }
 
