@@ -111,7 +111,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
 
   return (
     <section
-      className={`route-panel${s.collapsed ? ' route-panel--collapsed' : ''}`}
+      className={`route-panel floating-panel${s.collapsed ? ' route-panel--collapsed' : ''}`}
       data-testid="route-panel"
       data-status={s.status}
       dir={isRtl(language) ? 'rtl' : 'ltr'}

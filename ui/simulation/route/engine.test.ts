@@ -4,6 +4,7 @@ import type { LatLng } from '../types';
 import { createLinearWalk } from './linearWalk';
 import { createPathIndex } from './pathIndex';
 import { fakeRun, north, seededRandom } from './testClock';
+import { createSteadyTimer } from './ticker';
 
 const A: LatLng = { lat: 39.9, lng: 116.4 };
 const B = north(A, 1000);
@@ -209,5 +210,44 @@ describe('frames and timer ticks', () => {
     run.frame();
     run.tick(1);
     expect(run.rec.moves.length).toBe(moves + 1);
+  });
+});
+
+describe('steady timer', () => {
+  const pageTimer = () => {
+    const running = new Map<number, () => void>();
+    let id = 0;
+    return {
+      running,
+      setInterval: ((fn: () => void) => (running.set(++id, fn), id)) as unknown as typeof setInterval,
+      clearInterval: ((n: number) => void running.delete(n)) as unknown as typeof clearInterval,
+    };
+  };
+
+  it('ticks from the worker, and from a page timer when no worker can start or one dies', () => {
+    const listeners: Record<string, () => void> = {};
+    const posted: unknown[] = [];
+    const worker = { postMessage: (m: unknown) => posted.push(m), addEventListener: (type: string, fn: () => void) => void (listeners[type] = fn) };
+    const page = pageTimer();
+    const timer = createSteadyTimer(() => worker, page);
+    let ticks = 0;
+    const stop = timer(16, () => ticks++);
+    listeners.message();
+    expect(ticks).toBe(1);
+    expect(page.running.size).toBe(0);
+    listeners.error();
+    expect(page.running.size).toBe(1);
+    stop();
+    expect(page.running.size).toBe(0);
+    expect(posted).toEqual([{ interval: 16 }]);
+
+    const noWorker = pageTimer();
+    const stop2 = createSteadyTimer(() => {
+      throw new Error('no workers here');
+    }, noWorker)(16, () => ticks++);
+    [...noWorker.running.values()][0]();
+    expect(ticks).toBe(2);
+    stop2();
+    expect(noWorker.running.size).toBe(0);
   });
 });

@@ -86,6 +86,7 @@ export interface RoutePanelDeps {
 }
 
 export const WALKING_SPEED_LIMIT = 2.917;
+const DISPLAY_INTERVAL_MS = 100;
 
 /** The primary button per status. */
 export function primaryButton(status: RouteStatus): { label: 'route.selectEnd' | 'route.startMove' | 'route.planning' | 'route.pauseBtn' | 'route.resumeBtn'; enabled: boolean } {
@@ -135,6 +136,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
   /** Bumped whenever a start waiting for its plan no longer applies. */
   let generation = 0;
   let disposed = false;
+  let lastDisplay = -Infinity;
 
   const prefs = readRoutePrefs(storage);
 
@@ -149,9 +151,12 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       write: (p) => sim.getState().setSimulatedMarker(p),
       heading: (h) => sim.getState().setJoystickHeading(h),
       display({ progress, lap }) {
-        // The panel shows one decimal of a percent: finer changes are not worth a render.
-        const s = get();
-        if (s.lap !== lap || Math.round(s.progress * 1000) !== Math.round(progress * 1000)) set({ progress, lap });
+        // Ten renders a second are plenty for a percentage; a new lap shows at once.
+        const t = now();
+        if (get().lap !== lap || t - lastDisplay >= DISPLAY_INTERVAL_MS) {
+          lastDisplay = t;
+          set({ progress, lap });
+        }
       },
       finished() {
         endRun();

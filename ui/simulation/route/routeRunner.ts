@@ -5,6 +5,8 @@ import type { Ticker } from './ticker';
 
 /** The store (and through it the devices) gets a position at most this often. */
 export const STORE_WRITE_INTERVAL_MS = 120;
+/** Smaller turns (0.1°) are not passed on: on a straight stretch the look-ahead only jitters in the last digits. */
+export const HEADING_STEP_RAD = (0.1 * Math.PI) / 180;
 
 export interface RunDisplay {
   progress: number;
@@ -59,6 +61,7 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
   let lastStoreWrite = 0;
   let lastPosition: LatLng | null = null;
   let display: RunDisplay = { progress: 0, lap: 0 };
+  let lastHeading: number | null = null;
 
   const emit = (p: LatLng) => {
     lastPosition = p;
@@ -79,7 +82,10 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
     loop = r.state;
     realistic = r.state.realistic;
     if (r.position) emit(r.position);
-    if (r.heading !== null) deps.heading(r.heading);
+    if (r.heading !== null && (lastHeading === null || Math.abs(r.heading - lastHeading) > HEADING_STEP_RAD)) {
+      lastHeading = r.heading;
+      deps.heading(r.heading);
+    }
     if (r.progress !== null || r.lap !== null) {
       display = { progress: r.progress ?? display.progress, lap: r.lap ?? display.lap };
       deps.display(display);
@@ -106,6 +112,7 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
       options = { ...opts };
       loop = startLoop(realistic);
       display = { progress: 0, lap: 0 };
+      lastHeading = null;
       if (!(path.length > 0)) return false;
       running = true;
       lastFrameTime = deps.now();

@@ -18,8 +18,8 @@ export interface TickerDeps {
   steadyTimer(intervalMs: number, callback: () => void): () => void;
 }
 
-/** Frames missing for this long: the timer takes over. */
-export const FRAME_STALL_MS = 100;
+/** Frames missing for this long: the timer steps in (slow software rendering included), so store writes keep their cadence. */
+export const FRAME_STALL_MS = 40;
 /** The timer's rate matches a 60 Hz display, so devices get the same cadence of positions. */
 export const TIMER_INTERVAL_MS = 1000 / 60;
 
