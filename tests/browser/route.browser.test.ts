@@ -161,6 +161,37 @@ describe('route panel', () => {
   });
 });
 
+describe('route on the map', () => {
+  it('draws A, B and the planned road; the marker moves along it every frame and its arrow turns', async () => {
+    const page = await routeScreen({ storage: { route_speed: '40' } });
+    await page.getByTestId('map-controls').waitFor({ timeout: 30_000 });
+    await pickB(page, { lat: 39.9042, lng: 116.4174 });
+    await page.getByTestId('route-primary').click();
+    await expect.poll(() => status(page)).toBe('running');
+    await expect.poll(() => page.locator('.route-marker').allInnerTexts()).toEqual(['A', 'B']);
+    const onMap = (fn: string) =>
+      page.evaluate((f) => new Function('map', `return (${f})(map)`)((window as unknown as { __terravoMap: { renderer(): unknown } }).__terravoMap.renderer()), fn);
+    expect(await onMap("(m) => m.hasLayer('route-line')")).toBe(true);
+    // The marker follows "route-move" between store writes.
+    const moves = await page.evaluate(
+      () =>
+        new Promise<number>((done) => {
+          let n = 0;
+          const count = () => n++;
+          window.addEventListener('route-move', count);
+          setTimeout(() => (window.removeEventListener('route-move', count), done(n)), 1000);
+        }),
+    );
+    expect(moves).toBeGreaterThan(8);
+    const arrow = () => page.locator('.simulated-marker__arrow').evaluate((e) => (e as HTMLElement).style.transform);
+    // The fake road starts eastwards.
+    await expect.poll(arrow).toMatch(/^rotate\(9\d(\.\d+)?deg\)$/);
+    await page.getByTestId('route-secondary').click();
+    await page.getByTestId('confirm-ok').click();
+    await expect.poll(() => page.locator('.route-marker').count()).toBe(0);
+  });
+});
+
 describe('route panel in Arabic', () => {
   it('mirrors: A at the right, coordinates still left to right', async () => {
     const page = await routeScreen({ storage: settingsRecord('ar', 'light') });
