@@ -83,12 +83,15 @@ describe('route journey on the real app', () => {
     assert.ok(mapbox.requests().some((r) => r.path.startsWith('/directions/v5/mapbox/driving/')));
     assert.ok(Array.isArray(path) && path.length > 2, 'a planned road');
     line = [a, ...path, b];
+    // The page's own frame rate, to tell a starved machine from a fault in the failure message.
+    await app.eval('window.__frames = 0; const f = () => { window.__frames++; requestAnimationFrame(f); }; requestAnimationFrame(f);');
     await sleep(3000);
+    const fps = (await app.eval('return window.__frames')) / 3;
     await app.screenshot(`${shots}/e2e-route-running.png`);
     const sent = positions(app, t0 + 300);
     for (const p of sent) assert.ok(distanceToLine(p, line) < 1, `${JSON.stringify(p)} is ${distanceToLine(p, line)} m off the road`);
     const r = rate(sent);
-    assert.ok(r >= 7 && r <= 9, `${r.toFixed(2)} positions a second`);
+    assert.ok(r >= 7 && r <= 9, `${r.toFixed(2)} positions a second, the page drew ${fps.toFixed(1)} frames a second`);
   });
 
   it('sends nothing while paused, and goes on from where it paused', async () => {
