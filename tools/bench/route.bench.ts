@@ -6,7 +6,7 @@
 import { bench, describe } from 'vitest';
 import { frameStep, startLoop, initialRealistic, type LoopState, type RunOptions } from '../../ui/simulation/route/frameStep';
 import { createLinearWalk } from '../../ui/simulation/route/linearWalk';
-import { createPathIndex, type PathIndex } from '../../ui/simulation/route/pathIndex';
+import { createPathIndex } from '../../ui/simulation/route/pathIndex';
 import type { LatLng } from '../../ui/simulation/types';
 
 const N = 1_000_000;
@@ -22,7 +22,7 @@ const options: RunOptions = { loopCount: 1, loopMode: 'roundTrip', realistic: fa
 const random = () => 0.5;
 
 /** Frames across the whole path, so the walk pays its average cost, not its best. */
-function runner(path: PathIndex) {
+function runner(path: Parameters<typeof frameStep>[0]) {
   let state: LoopState = startLoop(initialRealistic(10));
   const dt = 1 / 60;
   // Crosses the path in 4000 frames.

@@ -44,10 +44,12 @@ describe('path index', () => {
     }
   });
 
-  it('places the ends on the first and last point', () => {
-    const index = createPathIndex([A, { lat: 39.95, lng: 116.45 }, B]);
+  it('places the ends on the first and last point, and names the segment of a fraction', () => {
+    const C = north(A, 2000);
+    const index = createPathIndex([A, B, B, C]);
     expect(index.positionAt(0)).toEqual(A);
-    expect(index.positionAt(2)).toEqual(B);
+    expect(index.positionAt(2)).toEqual(C);
+    expect([0, 0.25, 0.5, 0.75, 1, 2].map(index.segmentAt)).toEqual([0, 0, 0, 2, 2, 2]);
   });
 });
 

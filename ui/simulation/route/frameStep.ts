@@ -98,7 +98,7 @@ function realisticSpeed(r: RealisticState, v: number, dt: number, random: () => 
  * inputs and random numbers give the same result. The path must be longer than 0.
  */
 export function frameStep(
-  path: PathIndex,
+  path: Pick<PathIndex, 'points' | 'length' | 'positionAt'>,
   state: LoopState,
   dt: number,
   speed: number,

@@ -16,6 +16,8 @@ export interface PathIndex {
    * gives its own start point; past the end, the last point.
    */
   positionAt(f: number): LatLng;
+  /** The segment `positionAt(f)` lies on (i runs from point i to i + 1); the last segment past the end. */
+  segmentAt(f: number): number;
 }
 
 const copy = (p: LatLng): LatLng => ({ lat: p.lat, lng: p.lng });
@@ -36,18 +38,25 @@ export function createPathIndex(points: readonly LatLng[]): PathIndex {
   }
   const length = sum;
 
+  /** The first segment whose end reaches f · length; n - 1 when none does. */
+  const search = (target: number) => {
+    let lo = 0;
+    let hi = n - 1;
+    while (lo < hi) {
+      const mid = (lo + hi) >>> 1;
+      if (ends[mid] >= target) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+
   return {
     points,
     length,
+    segmentAt: (f) => Math.max(0, Math.min(n - 2, search(f * length))),
     positionAt(f) {
       const target = f * length;
-      let lo = 0;
-      let hi = n - 1;
-      while (lo < hi) {
-        const mid = (lo + hi) >>> 1;
-        if (ends[mid] >= target) hi = mid;
-        else lo = mid + 1;
-      }
+      const lo = search(target);
       if (lo >= n - 1) return copy(points[n - 1]);
       const len = segments[lo];
       if (len === 0) return copy(points[lo]);
