@@ -1,7 +1,7 @@
 import { hostConfig } from '../../host';
 import { bookmarkStore } from '../../map/bookmarks/store';
 import { isHeld, toggleSinglePoint } from '../../map/bookmarks/toggle';
-import { reverseGeocoder } from '../../map/search/services';
+import { appGeocoder } from '../../map/search/services';
 import { mapServices } from '../../map/services';
 import { frameSlots } from '../../shell/frame/slots';
 import { settingsStore } from '../../shell/settings/store';
@@ -11,7 +11,7 @@ import { routeServices } from './services';
 
 frameSlots.routePanel = RoutePanel;
 
-routeServices.reverseGeocode = (lat, lng) => reverseGeocoder.reverseGeocode(lat, lng);
+routeServices.reverseGeocode = (lat, lng) => appGeocoder.reverseGeocode(lat, lng);
 routeServices.canPlanRoads = () => !!hostConfig().mapboxToken && !mapServices.getState().offline;
 routeServices.fetchRoadRoute = createRoadRouter({
   fetch: (...args) => fetch(...args),
