@@ -18,6 +18,7 @@ function memoryStorage(init: Record<string, string> = {}) {
 
 function setup(opts: { storage?: Record<string, string>; road?: () => Promise<LatLng[]>; canPlan?: boolean; confirm?: boolean } = {}) {
   const sim = createSimulationStore({ isDarkTheme: () => false });
+  sim.getState().setMode('route');
   sim.getState().setSimulatedMarker(A);
   const clock = fakeTicker();
   const storage = memoryStorage(opts.storage ?? { route_speed: '10' });
@@ -193,7 +194,6 @@ describe('route panel', () => {
 
   it('loading a route bookmark during a run stops it, then previews the loaded route', async () => {
     const { sim, clock, s, activeRuns } = setup({ storage: { route_planning: 'false' } });
-    sim.getState().setMode('route');
     sim.getState().setTeleportTarget(B);
     await s().startMove();
     clock.frames(1);
