@@ -96,7 +96,7 @@ describe('route journey on the real app', () => {
 
   it('sends nothing while paused, and goes on from where it paused', async () => {
     await click(app, 'route-primary');
-    assert.equal(await status(app), 'paused');
+    await app.waitFor(async () => (await status(app)) === 'paused', 5000, 'the pause');
     await sleep(300);
     const before = positions(app);
     await sleep(1500);
