@@ -19,8 +19,8 @@ import {
 } from '../../assets/icons';
 import { createAddressCache, pointKey } from '../../map/search/addressCache';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
-import { Switch } from '../../shell/dialogs/Switch';
-import { Tooltip } from '../../shell/dialogs/Tooltip';
+import { Switch } from '../../shell/controls/Switch';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
