@@ -50,6 +50,13 @@ export interface RoutePanelProps {
 }
 
 const noSubscription = () => () => {};
+/** Labels only: they set no speed. */
+const SPEED_ICONS = [
+  ['route.walking', Footprints],
+  ['route.cycling', Bike],
+  ['route.motorcycle', Motorbike],
+  ['route.driving', Car],
+] as const;
 const notify = (name: string, detail?: LatLng) =>
   window.dispatchEvent(detail ? new CustomEvent(name, { detail: { lat: detail.lat, lng: detail.lng } }) : new CustomEvent(name));
 
@@ -219,18 +226,11 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
 
                 <div className="route-panel__speed">
                   <div className="route-panel__speed-icons" aria-hidden>
-                    <Tooltip label={t('route.walking')}>
-                      <Footprints size={15} />
-                    </Tooltip>
-                    <Tooltip label={t('route.cycling')}>
-                      <Bike size={15} />
-                    </Tooltip>
-                    <Tooltip label={t('route.motorcycle')}>
-                      <Motorbike size={15} />
-                    </Tooltip>
-                    <Tooltip label={t('route.driving')}>
-                      <Car size={15} />
-                    </Tooltip>
+                    {SPEED_ICONS.map(([label, Icon]) => (
+                      <Tooltip key={label} label={t(label)}>
+                        <Icon size={15} />
+                      </Tooltip>
+                    ))}
                   </div>
                   <input
                     type="range"
