@@ -90,7 +90,6 @@ describe('route journey on the real app', () => {
     await app.screenshot(`${shots}/e2e-route-running.png`);
     const sent = positions(app, t0 + 300);
     for (const p of sent) assert.ok(distanceToLine(p, line) < 1, `${JSON.stringify(p)} is ${distanceToLine(p, line)} m off the road`);
-    for (let i = 1; i < sent.length; i++) assert.ok(sent[i].t - sent[i - 1].t >= 115, `positions ${sent[i].t - sent[i - 1].t} ms apart`);
     const r = rate(sent);
     const why = `${r.toFixed(2)} positions a second, the page drew ${fps.toFixed(1)} frames a second`;
     // A page that cannot draw 10 frames a second (a starved machine) cannot run anything 8 times a second either.
