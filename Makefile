@@ -42,6 +42,7 @@ bench: build
 	@$(BUILD_DIR)/host_bench
 	@TERRAVO_BIN=$(abspath $(BUILD_DIR))/terravo node tests/e2e/bench.mjs
 	@npm run --silent bench:offline
+	@npm run --silent bench:route
 
 clean:
 	rm -rf build

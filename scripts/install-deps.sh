@@ -11,6 +11,8 @@ DEBIAN_PACKAGES=(
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium
+  # reads exported GPX files back in tests
+  gpsbabel
   # readable screenshots in every language
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 )

@@ -1,6 +1,7 @@
 // The main screen and the features that fill its slots. The welcome page shows
 // none of it, so it is a chunk of its own, loaded once the first frame is up.
 import './simulation/teleport/register';
+import './simulation/route/register';
 import './devices/register';
 import './map/register';
 

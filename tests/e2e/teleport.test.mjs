@@ -2,24 +2,12 @@
 // a point picked on the map, "Move Here", and the position arriving at the device.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { launch, sleep } from './harness.mjs';
+import { click, connectThroughWizard, el, present, sim, text, waitShown } from './page.mjs';
 
 const IPHONE = '00008110-001A2B3C4D5E6F70';
 const shots = 'build/screenshots';
-
-const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
-/** Clicks once the element takes the pointer (panels spring into place after the welcome page). */
-const click = (app, testId) =>
-  app.waitFor(async () => {
-    await (await el(app, testId)).click();
-    return true;
-  }, 5000, `a click on ${testId}`);
-const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
-const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
-const text = (app, testId) => app.eval(`return document.querySelector('[data-testid="${testId}"]').textContent`);
-const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
 
 /** A click on the map `dx`, `dy` px from its centre; resolves to the new target. */
 async function pickOnMap(app, dx, dy) {
@@ -47,21 +35,7 @@ describe('teleport journey on the real app', () => {
 
   it('connects the paired iPhone through the wizard', async () => {
     app = await launch({ env: { TERRAVO_MAPBOX_API_URL: mapbox.url, TERRAVO_MAPBOX_TOKEN: 'pk.e2e' } });
-    await waitShown(app, 'welcome-checkbox');
-    await click(app, 'welcome-checkbox');
-    await click(app, 'welcome-start');
-    // The map is ready once it draws the simulated position.
-    await app.waitFor(() => app.eval(`return !!document.querySelector('.simulated-marker')`), 30000, 'the map');
-
-    await click(app, 'device-panel');
-    await click(app, 'device-panel-connect');
-    await waitShown(app, `device-row-${IPHONE}`);
-    await click(app, `device-row-${IPHONE}`);
-    await waitShown(app, 'conn-type-USB');
-    await click(app, 'conn-type-USB');
-    await waitShown(app, 'result-done', 15000);
-    await click(app, 'result-done');
-    const connected = await app.eval('return window.__terravoStores.deviceStore.getState().connectedDevices.map((d) => d.udid)');
+    const connected = await connectThroughWizard(app, IPHONE);
     assert.deepEqual(connected, [IPHONE]);
   });
 

@@ -6,6 +6,7 @@ import { ModalDialog } from '../../shell/dialogs/ModalDialog';
 import { useTranslate } from '../../shell/i18n';
 import type { TranslationKey } from '../../shell/i18n';
 import type { SimulationStore } from '../../simulation/simulationStore';
+import { activeRuns } from '../../simulation/runStop';
 import { coordinateSummary, filterBookmarks, type TypeFilter } from './bookmarkRules';
 import type { BookmarkStore } from './bookmarkStore';
 import { loadBookmark } from './loadBookmark';
@@ -55,6 +56,7 @@ export function BookmarkPanel({ open, onClose, sim, bookmarks = bookmarkStore, p
       confirm: (m) => confirmPrompt.getState().show(m),
       stopMessage: t('confirm.stopSimulation'),
       storage: typeof localStorage !== 'undefined' ? localStorage : null,
+      stopRuns: activeRuns.stopAll,
     });
     if (done) onClose();
   };

@@ -10,6 +10,8 @@ export interface LoadDeps {
   confirm(message: string): Promise<boolean>;
   stopMessage: string;
   storage?: Pick<Storage, 'setItem'> | null;
+  /** Ends the runs under way as their Stop buttons do, once the user agreed. */
+  stopRuns?: () => void;
 }
 
 const points = (b: Bookmark): LatLng[] => (Array.isArray(b.points) ? b.points : []);
@@ -19,9 +21,11 @@ const points = (b: Bookmark): LatLng[] => (Array.isArray(b.points) ? b.points : 
  * first while a run or a navigation is under way. Resolves false when the user
  * declined (the panel then stays open).
  */
-export async function loadBookmark(b: Bookmark, { sim, confirm, stopMessage, storage = null }: LoadDeps): Promise<boolean> {
+export async function loadBookmark(b: Bookmark, { sim, confirm, stopMessage, storage = null, stopRuns }: LoadDeps): Promise<boolean> {
   const s0 = sim.getState();
   if ((s0.isRouteSimulating || s0.isMultiTeleportNavigating) && !(await confirm(stopMessage))) return false;
+  // Within the same mode no panel goes away, so the run would go on under the loaded route.
+  if (sim.getState().isRouteSimulating) stopRuns?.();
   const s = sim.getState();
   switch (b.type) {
     case 'teleport':

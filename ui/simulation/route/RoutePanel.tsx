@@ -1,0 +1,409 @@
+import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useStore } from 'zustand';
+import {
+  Bike,
+  Bookmark,
+  BookmarkCheck,
+  Car,
+  ChevronDown,
+  ChevronUp,
+  Download,
+  Footprints,
+  Motorbike,
+  Pause,
+  Play,
+  Route as RouteIcon,
+  Timer,
+  TriangleAlert,
+  X,
+} from '../../assets/icons';
+import { createAddressCache, pointKey } from '../../map/search/addressCache';
+import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
+import { Switch } from '../../shell/controls/Switch';
+import { Tooltip } from '../../shell/controls/Tooltip';
+import { isRtl, translate, useTranslate } from '../../shell/i18n';
+import { formatCoords, formatDistance, formatEta } from '../format';
+import { exportGpx } from '../gpx/gpx';
+import { activeRuns } from '../runStop';
+import type { SimulationStore } from '../simulationStore';
+import { simulationStore } from '../store';
+import type { LatLng } from '../types';
+import { createBrowserTicker } from './browserTicker';
+import {
+  createRoutePanel,
+  exportTrack,
+  isActive,
+  primaryButton,
+  routeFigures,
+  WALKING_SPEED_LIMIT,
+  type RoutePanelDeps,
+  type RouteEnd,
+} from './routePanel';
+import { LOOP_COUNT_MAX, ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from './routePrefs';
+import { routeServices } from './services';
+import '../../assets/styles/route.css';
+
+export interface RoutePanelProps {
+  sim?: SimulationStore;
+  /** Tests replace the outside parts. */
+  deps?: Partial<RoutePanelDeps>;
+}
+
+const noSubscription = () => () => {};
+/** Labels only: they set no speed. */
+const SPEED_ICONS = [
+  ['route.walking', Footprints],
+  ['route.cycling', Bike],
+  ['route.motorcycle', Motorbike],
+  ['route.driving', Car],
+] as const;
+const notify = (name: string, detail?: LatLng) =>
+  window.dispatchEvent(detail ? new CustomEvent(name, { detail: { lat: detail.lat, lng: detail.lng } }) : new CustomEvent(name));
+
+/** The route card at the start edge: A and B, the run's settings and its controls. */
+export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
+  const { t, language } = useTranslate();
+  const [panel] = useState(() =>
+    createRoutePanel({
+      sim,
+      storage: typeof localStorage !== 'undefined' ? localStorage : null,
+      ticker: createBrowserTicker(),
+      fetchRoadRoute: routeServices.fetchRoadRoute ?? (() => Promise.reject(new Error('No route found'))),
+      canPlanRoads: routeServices.canPlanRoads,
+      confirm: (m) => confirmPrompt.getState().show(m),
+      stopMessage: () => translate('confirm.stopSimulation'),
+      notify,
+      bookmarks: routeServices.bookmarks,
+      exportGpx: (points) => void exportGpx(translate('bookmark.type.route'), points, true),
+      activeRuns,
+      ...deps,
+    }),
+  );
+  const [addresses] = useState(() => createAddressCache({ reverseGeocode: routeServices.reverseGeocode ?? (() => Promise.resolve(null)) }));
+  useEffect(() => () => panel.getState().dispose(), [panel]);
+  useEffect(() => () => addresses.dispose(), [addresses]);
+
+  const s = useStore(panel);
+  const routePath = useStore(sim, (x) => x.routePath);
+  const known = useStore(addresses.store, (x) => x.addresses);
+  const bookmarks = deps?.bookmarks !== undefined ? deps.bookmarks : routeServices.bookmarks;
+  const held = (id: string | null) => id !== null && (bookmarks?.has(id) ?? true);
+  // A held bookmark deleted in the bookmark panel turns its toggle off.
+  useSyncExternalStore(routeServices.subscribeBookmarks ?? noSubscription, () => `${held(s.pointBookmarks.start)},${held(s.pointBookmarks.end)}`);
+  const canPlan = (deps?.canPlanRoads ?? routeServices.canPlanRoads)();
+
+  const points = [s.start, s.end].filter((p): p is LatLng => p !== null);
+  const pointsKey = points.map(pointKey).join(';');
+  useEffect(() => addresses.setPoints(points), [addresses, pointsKey]);
+
+  /** The address once known; the coordinates when there is none. */
+  const addressOf = (p: LatLng): string | undefined => {
+    const text = known[pointKey(p)];
+    return text === undefined ? undefined : text === pointKey(p) ? formatCoords(p) : text;
+  };
+  const nameOf = (p: LatLng) => addressOf(p) ?? formatCoords(p);
+
+  const a = panel.getState();
+  const active = isActive(s.status);
+  const primary = primaryButton(s.status);
+  const figures = routeFigures(s);
+  const planningInEffect = s.planning && canPlan;
+  const canExport = exportTrack(s, planningInEffect, routePath) !== null;
+  const bookmarked = (which: RouteEnd) => held(s.pointBookmarks[which]);
+  const onPrimary = () => {
+    if (s.status === 'running') a.pause();
+    else if (s.status === 'paused') a.resume();
+    else void a.startMove();
+  };
+
+  return (
+    <section
+      className={`route-panel floating-panel${s.collapsed ? ' route-panel--collapsed' : ''}`}
+      data-testid="route-panel"
+      data-status={s.status}
+      dir={isRtl(language) ? 'rtl' : 'ltr'}
+    >
+      <header className="route-panel__title">
+        <RouteIcon size={16} aria-hidden />
+        <span className="route-panel__title-text">{t('route.title')}</span>
+        <IconButton
+          label={t('route.bookmarkPath')}
+          testId="route-bookmark-path"
+          disabled={!s.end || s.status === 'planning' || !bookmarks}
+          on={s.routeBookmarked}
+          onClick={() => s.start && s.end && a.bookmarkPath({ start: nameOf(s.start), end: nameOf(s.end) })}
+        >
+          {s.routeBookmarked ? <BookmarkCheck size={15} /> : <Bookmark size={15} />}
+        </IconButton>
+        <IconButton label={t('route.exportPath')} testId="route-export" disabled={!canExport} onClick={a.exportPath}>
+          <Download size={15} />
+        </IconButton>
+        <IconButton label={t(s.collapsed ? 'route.expand' : 'route.collapse')} testId="route-collapse" onClick={a.toggleCollapsed}>
+          {s.collapsed ? <ChevronDown size={15} /> : <ChevronUp size={15} />}
+        </IconButton>
+      </header>
+
+      {!s.collapsed && (
+        <div className="route-panel__body">
+          <div className="route-panel__point" data-testid="route-a">
+            <span className="route-panel__disc route-panel__disc--a">A</span>
+            <div className="route-panel__point-text">
+              <span className="route-panel__name" data-testid="route-a-name" dir="auto">
+                {s.start ? (addressOf(s.start) ?? t('teleport.addressLoading')) : t('route.currentPos')}
+              </span>
+              <span className="route-panel__coords mono" data-testid="route-a-coords" dir="ltr">
+                {s.start ? formatCoords(s.start) : t('route.waitingPos')}
+              </span>
+            </div>
+            {!active && s.start && bookmarks && (
+              <PointBookmark which="start" on={bookmarked('start')} onClick={() => s.start && a.togglePointBookmark('start', nameOf(s.start))} t={t} />
+            )}
+          </div>
+
+          <div className="route-panel__point" data-testid="route-b">
+            <span className={`route-panel__disc ${s.end ? 'route-panel__disc--b' : 'route-panel__disc--none'}`}>B</span>
+            <div className="route-panel__point-text">
+              {s.end ? (
+                <>
+                  <span className="route-panel__name" data-testid="route-b-name" dir="auto">
+                    {addressOf(s.end) ?? t('teleport.addressLoading')}
+                  </span>
+                  <span className="route-panel__coords mono" data-testid="route-b-coords" dir="ltr">
+                    {formatCoords(s.end)}
+                  </span>
+                </>
+              ) : (
+                <span className="route-panel__hint" data-testid="route-b-hint">
+                  {t('route.clickMapEnd')}
+                </span>
+              )}
+            </div>
+            {!active && s.end && (
+              <>
+                {bookmarks && (
+                  <PointBookmark which="end" on={bookmarked('end')} onClick={() => s.end && a.togglePointBookmark('end', nameOf(s.end))} t={t} />
+                )}
+                <button type="button" className="route-panel__icon-btn" aria-label={t('route.clearBtn')} data-testid="route-b-clear" onClick={() => void a.requestStop()}>
+                  <X size={14} />
+                </button>
+              </>
+            )}
+          </div>
+
+          <div className={`route-panel__settings${s.settingsCollapsed ? ' route-panel__settings--collapsed' : ''}`}>
+            <button
+              type="button"
+              className="route-panel__settings-toggle"
+              aria-label={t(s.settingsCollapsed ? 'route.expand' : 'route.collapse')}
+              aria-expanded={!s.settingsCollapsed}
+              data-testid="route-settings-toggle"
+              onClick={a.toggleSettingsCollapsed}
+            >
+              {s.settingsCollapsed ? <ChevronDown size={12} /> : <ChevronUp size={12} />}
+            </button>
+
+            {!s.settingsCollapsed && (
+              <div className="route-panel__settings-body" data-testid="route-settings">
+                <div className="route-panel__row">
+                  <LoopCountField value={s.loopCount} disabled={active} onCommit={a.setLoopCount} />
+                  <div className="route-panel__segmented" role="radiogroup">
+                    {(['roundTrip', 'circular'] as const).map((mode) => (
+                      <button
+                        key={mode}
+                        type="button"
+                        role="radio"
+                        aria-checked={s.loopMode === mode}
+                        className={`route-panel__segment${s.loopMode === mode ? ' route-panel__segment--on' : ''}`}
+                        disabled={active || s.loopCount <= 1}
+                        data-testid={`route-mode-${mode}`}
+                        onClick={() => a.setLoopMode(mode)}
+                      >
+                        {t(mode === 'roundTrip' ? 'route.roundTrip' : 'route.circular')}
+                      </button>
+                    ))}
+                  </div>
+                </div>
+
+                <div className="route-panel__speed">
+                  <div className="route-panel__speed-icons" aria-hidden>
+                    {SPEED_ICONS.map(([label, Icon]) => (
+                      <Tooltip key={label} label={t(label)}>
+                        <Icon size={15} />
+                      </Tooltip>
+                    ))}
+                  </div>
+                  <input
+                    type="range"
+                    className="route-panel__slider"
+                    min={ROUTE_SPEED_MIN}
+                    max={ROUTE_SPEED_MAX}
+                    step={0.1}
+                    value={s.speed}
+                    disabled={s.status === 'running'}
+                    aria-label={t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}
+                    data-testid="route-speed"
+                    onChange={(e) => a.setSpeed(Number(e.target.value))}
+                  />
+                  <div className="route-panel__speed-text">
+                    <span data-testid="route-speed-text">{t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}</span>
+                    {s.speed > WALKING_SPEED_LIMIT && (
+                      <Tooltip label={t('route.speedWarning')}>
+                        <span className="route-panel__warning" data-testid="route-speed-warning" aria-label={t('route.speedWarning')}>
+                          <TriangleAlert size={14} />
+                        </span>
+                      </Tooltip>
+                    )}
+                  </div>
+                </div>
+
+                {s.end && (
+                  <div className="route-panel__info" data-testid="route-info">
+                    <div className="route-panel__figures">
+                      <span className="route-panel__figure mono" dir="ltr">
+                        <RouteIcon size={13} aria-hidden />
+                        <span data-testid="route-distance">{formatDistance(figures.total)}</span>
+                      </span>
+                      <span className="route-panel__figure mono" dir="ltr">
+                        <Timer size={13} aria-hidden />
+                        <span data-testid="route-time">{formatEta(figures.seconds)}</span>
+                      </span>
+                    </div>
+                    {s.loopCount > 1 && (
+                      <div className="route-panel__loop-info" data-testid="route-loop-info">
+                        {t('route.loopInfo', { count: s.loopCount, dist: formatDistance(figures.oneWay) })}
+                      </div>
+                    )}
+                    {active && (
+                      <div className="route-panel__progress" data-testid="route-progress">
+                        <div className="route-panel__progress-head">
+                          <span className={`route-panel__status route-panel__status--${s.status}`} data-testid="route-status">
+                            {t(s.status === 'running' ? 'route.moving' : 'route.paused')}
+                          </span>
+                          <span data-testid="route-loop-progress">{t('route.loopProgress', { current: s.lap, total: s.loopCount })}</span>
+                          <span className="mono" dir="ltr" data-testid="route-percent">
+                            {(s.progress * 100).toFixed(1)}%
+                          </span>
+                        </div>
+                        <div className="route-panel__bar" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(s.progress * 100)}>
+                          <div className="route-panel__bar-fill" style={{ width: `${s.progress * 100}%` }} />
+                        </div>
+                        <span className="route-panel__remaining" data-testid="route-remaining">
+                          {t('route.remaining', { time: formatEta(figures.remaining) })}
+                        </span>
+                      </div>
+                    )}
+                    {s.status === 'completed' && (
+                      <div className="route-panel__arrived" data-testid="route-arrived">
+                        {t('route.arrived')}
+                      </div>
+                    )}
+                  </div>
+                )}
+
+                <SwitchRow label={t('route.realisticMode')} tip={t('route.realisticTip')}>
+                  <Switch checked={s.realistic} onChange={a.setRealistic} size="small" disabled={active} label={t('route.realisticMode')} testId="route-realistic" />
+                </SwitchRow>
+                <SwitchRow label={t('route.routePlanning')} tip={t(canPlan ? 'route.routePlanningTip' : 'route.routePlanningNoToken')} testId="route-planning-tip">
+                  <Switch
+                    checked={planningInEffect}
+                    onChange={a.setPlanning}
+                    size="small"
+                    disabled={active || !canPlan}
+                    label={t('route.routePlanning')}
+                    testId="route-planning"
+                  />
+                </SwitchRow>
+              </div>
+            )}
+          </div>
+
+          <div className="route-panel__buttons">
+            <button type="button" className="route-panel__primary" data-testid="route-primary" disabled={!primary.enabled} onClick={onPrimary}>
+              {s.status === 'running' && <Pause size={15} aria-hidden />}
+              {s.status === 'paused' && <Play size={15} aria-hidden />}
+              {t(primary.label)}
+            </button>
+            <button type="button" className="route-panel__secondary" data-testid="route-secondary" disabled={s.status === 'idle'} onClick={() => void a.requestStop()}>
+              {t(active ? 'route.stopBtn' : 'route.clearBtn')}
+            </button>
+          </div>
+        </div>
+      )}
+    </section>
+  );
+}
+
+function IconButton(props: { label: string; testId: string; disabled?: boolean; on?: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <Tooltip label={props.label}>
+      <button
+        type="button"
+        className={`route-panel__icon-btn${props.on ? ' route-panel__icon-btn--on' : ''}`}
+        aria-label={props.label}
+        data-testid={props.testId}
+        disabled={props.disabled}
+        onClick={props.onClick}
+      >
+        {props.children}
+      </button>
+    </Tooltip>
+  );
+}
+
+function PointBookmark({ which, on, onClick, t }: { which: RouteEnd; on: boolean; onClick: () => void; t: ReturnType<typeof useTranslate>['t'] }) {
+  const label = t(on ? 'bookmark.saved' : 'bookmark.save');
+  return (
+    <button
+      type="button"
+      className={`route-panel__icon-btn${on ? ' route-panel__icon-btn--on' : ''}`}
+      aria-label={label}
+      aria-pressed={on}
+      data-testid={`route-${which === 'start' ? 'a' : 'b'}-bookmark`}
+      onClick={onClick}
+    >
+      {on ? <BookmarkCheck size={14} /> : <Bookmark size={14} />}
+    </button>
+  );
+}
+
+function SwitchRow({ label, tip, testId, children }: { label: string; tip: string; testId?: string; children: ReactNode }) {
+  return (
+    <div className="route-panel__row route-panel__switch-row">
+      <span className="route-panel__label tip-anchor" data-testid={testId}>
+        {label}
+        <span className="tip route-panel__tip" role="tooltip">
+          {tip}
+        </span>
+      </span>
+      {children}
+    </div>
+  );
+}
+
+/** Typed text is taken once it is a number (or when the field is left), clamped to 1..99. */
+function LoopCountField({ value, disabled, onCommit }: { value: number; disabled: boolean; onCommit: (text: string) => void }) {
+  const [draft, setDraft] = useState<string | null>(null);
+  const commit = (text: string) => {
+    onCommit(text);
+    setDraft(null);
+  };
+  return (
+    <input
+      type="number"
+      className="route-panel__count mono"
+      min={1}
+      max={LOOP_COUNT_MAX}
+      step={1}
+      value={draft ?? String(value)}
+      disabled={disabled}
+      data-testid="route-loop-count"
+      onChange={(e) => {
+        const text = e.target.value;
+        if (text !== '' && Number.isFinite(Number(text))) commit(text);
+        else setDraft(text);
+      }}
+      onBlur={(e) => commit(e.target.value)}
+      onKeyDown={(e) => e.key === 'Enter' && commit((e.target as HTMLInputElement).value)}
+    />
+  );
+}

@@ -1,0 +1,4 @@
+export * from './pathIndex';
+export * from './frameStep';
+export * from './ticker';
+export * from './routeRunner';

@@ -1,0 +1,353 @@
+import { createStore, type StoreApi } from 'zustand/vanilla';
+import { haversineDistance } from '../geo';
+import type { SimulationState, SimulationStore } from '../simulationStore';
+import type { ActiveRuns } from '../runStop';
+import type { LatLng } from '../types';
+import type { FetchRoadRoute } from './roadRoute';
+import { createRouteRunner } from './routeRunner';
+import { clampRouteSpeed, parseLoopCount, readRoutePrefs, writeRoutePref, type RoutePrefs } from './routePrefs';
+import type { LoopMode } from './frameStep';
+import type { Ticker } from './ticker';
+
+export type RouteStatus = 'idle' | 'preview' | 'planning' | 'running' | 'paused' | 'completed';
+export type RouteEnd = 'start' | 'end';
+
+export interface RoutePanelData extends RoutePrefs {
+  status: RouteStatus;
+  /** Point A. */
+  start: LatLng | null;
+  /** Point B. */
+  end: LatLng | null;
+  /** Metres of the path the last start used. */
+  plannedLength: number | null;
+  progress: number;
+  lap: number;
+  routeBookmarked: boolean;
+  /** The bookmark each end's toggle stands for. */
+  pointBookmarks: Record<RouteEnd, string | null>;
+  collapsed: boolean;
+  settingsCollapsed: boolean;
+}
+
+export interface RoutePanelActions {
+  /** A point picked on the map or from search becomes B; A is where the simulated position is. */
+  pickEndpoint(target: LatLng): void;
+  /** "Start": plans (when planning is on and possible), then moves. */
+  startMove(): Promise<void>;
+  pause(): void;
+  resume(): void;
+  /** "Stop", "Clear" and the B row's ×: asks first while a run exists. */
+  requestStop(): Promise<void>;
+  setSpeed(v: number): void;
+  setLoopCount(text: string | number): void;
+  setLoopMode(mode: LoopMode): void;
+  setRealistic(on: boolean): void;
+  setPlanning(on: boolean): void;
+  toggleCollapsed(): void;
+  toggleSettingsCollapsed(): void;
+  /** `names` are the shown names of A and B. */
+  bookmarkPath(names: { start: string; end: string }): void;
+  togglePointBookmark(which: RouteEnd, name: string): void;
+  exportPath(): void;
+  /** The panel goes away (the mode changed): the run ends without writing its last position. */
+  dispose(): void;
+}
+
+export type RoutePanelState = RoutePanelData & RoutePanelActions;
+export type RoutePanel = StoreApi<RoutePanelState>;
+
+export interface RouteBookmarks {
+  addRoute(input: { name: string; startName: string; endName: string; routeStart: LatLng; routeEnd: LatLng; routePlanning: boolean }): string;
+  /** The single-point toggle of the teleport card: answers the id held afterwards. */
+  togglePoint(heldId: string | null, point: LatLng, name: string): string | null;
+  /** Whether a held bookmark still exists (the bookmark panel may delete it). */
+  has(id: string): boolean;
+}
+
+export interface RoutePanelDeps {
+  sim: SimulationStore;
+  storage?: Pick<Storage, 'getItem' | 'setItem'> | null;
+  ticker: Ticker;
+  /** Monotonic ms, the clock of the ticker. */
+  now?: () => number;
+  random?: () => number;
+  fetchRoadRoute: FetchRoadRoute;
+  /** Road planning can be asked for (a Mapbox token is in use). */
+  canPlanRoads: () => boolean;
+  /** Resolves true on "Confirm". */
+  confirm: (message: string) => Promise<boolean>;
+  stopMessage: () => string;
+  /** Window notifications: "route-move", "center-on-marker", "camera-follow-stop". */
+  notify: (name: string, detail?: LatLng) => void;
+  bookmarks?: RouteBookmarks | null;
+  exportGpx: (points: LatLng[]) => void;
+  activeRuns?: ActiveRuns | null;
+  log?: Pick<Console, 'log' | 'warn'>;
+}
+
+export const WALKING_SPEED_LIMIT = 2.917;
+const DISPLAY_INTERVAL_MS = 100;
+
+/** The primary button per status. */
+export function primaryButton(status: RouteStatus): { label: 'route.selectEnd' | 'route.startMove' | 'route.planning' | 'route.pauseBtn' | 'route.resumeBtn'; enabled: boolean } {
+  switch (status) {
+    case 'idle':
+      return { label: 'route.selectEnd', enabled: false };
+    case 'preview':
+    case 'completed':
+      return { label: 'route.startMove', enabled: true };
+    case 'planning':
+      return { label: 'route.planning', enabled: false };
+    case 'running':
+      return { label: 'route.pauseBtn', enabled: true };
+    case 'paused':
+      return { label: 'route.resumeBtn', enabled: true };
+  }
+}
+
+export const isActive = (status: RouteStatus) => status === 'running' || status === 'paused';
+
+/** The display figures; they leave out pauses, speed variation and the circular glides. */
+export function routeFigures(s: Pick<RoutePanelData, 'plannedLength' | 'start' | 'end' | 'loopCount' | 'speed' | 'progress'>) {
+  const oneWay = s.plannedLength ?? (s.start && s.end ? haversineDistance(s.start, s.end) : 0);
+  const total = oneWay * s.loopCount;
+  const seconds = s.speed > 0 ? (oneWay / s.speed) * s.loopCount : 0;
+  return { oneWay, total, seconds, remaining: seconds * (1 - s.progress) };
+}
+
+/** The track "Export Path" writes, or null while it is not offered. */
+export function exportTrack(
+  s: Pick<RoutePanelData, 'start' | 'end' | 'status'>,
+  planningInEffect: boolean,
+  routePath: readonly LatLng[] | null,
+): LatLng[] | null {
+  if (!s.start || !s.end || s.status === 'planning') return null;
+  if (!planningInEffect) return [s.start, s.end];
+  if (!routePath) return null;
+  return routePath.length > 0 ? [s.start, ...routePath, s.end] : [s.start, s.end];
+}
+
+const NO_MARKS = { routeBookmarked: false, pointBookmarks: { start: null, end: null } };
+
+export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
+  const { sim, storage = null, log = console, bookmarks = null, activeRuns = null } = deps;
+  const now = deps.now ?? (() => performance.now());
+  let unregisterRun: (() => void) | null = null;
+  /** Bumped whenever a start waiting for its plan no longer applies. */
+  let generation = 0;
+  let disposed = false;
+  let lastDisplay = -Infinity;
+
+  const prefs = readRoutePrefs(storage);
+
+  const store = createStore<RoutePanelState>()((set, get) => {
+    const runner = createRouteRunner({
+      ticker: deps.ticker,
+      initialSpeed: prefs.speed,
+      now,
+      random: deps.random ?? Math.random,
+      speed: () => get().speed,
+      move: (p) => deps.notify('route-move', p),
+      write: (p) => sim.getState().setSimulatedMarker(p),
+      heading: (h) => sim.getState().setJoystickHeading(h),
+      display({ progress, lap }) {
+        // Ten renders a second are plenty for a percentage; a new lap shows at once.
+        const t = now();
+        if (get().lap !== lap || t - lastDisplay >= DISPLAY_INTERVAL_MS) {
+          lastDisplay = t;
+          set({ progress, lap });
+        }
+      },
+      finished() {
+        endRun();
+        set({ status: 'completed', progress: 1 });
+        sim.getState().update({ isRouteSimulating: false });
+        deps.notify('camera-follow-stop');
+      },
+    });
+
+    const endRun = () => {
+      unregisterRun?.();
+      unregisterRun = null;
+    };
+
+    const planningInEffect = () => get().planning && deps.canPlanRoads();
+
+    const pick = (target: LatLng) => {
+      generation++;
+      const s = sim.getState();
+      const a = s.map.simulatedMarker ?? get().start;
+      const prev = get();
+      const sameEnd = prev.end && prev.end.lat === target.lat && prev.end.lng === target.lng;
+      const sameStart = prev.start && a && prev.start.lat === a.lat && prev.start.lng === a.lng;
+      // The target is taken in the same notification, so no teleport card is involved.
+      s.update({ routeEndPoint: target, ...(a ? { routeStartPoint: a } : {}), routePath: null, teleportTarget: null });
+      set({
+        start: a,
+        end: target,
+        plannedLength: null,
+        status: 'preview',
+        progress: 0,
+        lap: 0,
+        // A mark belongs to the point it was made for.
+        routeBookmarked: prev.routeBookmarked && !!sameEnd && !!sameStart,
+        pointBookmarks: { start: sameStart ? prev.pointBookmarks.start : null, end: sameEnd ? prev.pointBookmarks.end : null },
+      });
+    };
+
+    const stopRun = () => {
+      generation++;
+      endRun();
+      const last = runner.stop();
+      const s = sim.getState();
+      if (last) s.setSimulatedMarker(last);
+      s.setTeleportTarget(null);
+      set({ status: 'idle' });
+      s.update({ isRouteSimulating: false });
+      deps.notify('camera-follow-stop');
+      set({ progress: 0, lap: 0, end: null, start: sim.getState().map.simulatedMarker, plannedLength: null, ...NO_MARKS });
+      sim.getState().update({ routeEndPoint: null, routePath: null, routeStartPoint: null });
+    };
+
+    const begin = (path: LatLng[]) => {
+      const { loopCount, loopMode, realistic } = get();
+      set({ status: 'running', progress: 0, lap: 0 });
+      sim.getState().update({ isRouteSimulating: true });
+      deps.notify('center-on-marker');
+      const moving = runner.start(path, { loopCount, loopMode, realistic });
+      set({ plannedLength: runner.path()?.length ?? 0 });
+      if (!moving) {
+        set({ status: 'completed', progress: 1 });
+        sim.getState().update({ isRouteSimulating: false });
+        // Nothing moved, but the camera was told to follow: let it go again.
+        deps.notify('camera-follow-stop');
+        return;
+      }
+      unregisterRun = activeRuns?.register(stopRun) ?? null;
+    };
+
+    const setPref = <K extends keyof RoutePrefs>(key: K, value: RoutePrefs[K]) => {
+      writeRoutePref(storage, key, value, log);
+      set({ [key]: value } as Pick<RoutePanelData, K>);
+    };
+
+    const held = (id: string | null) => (id !== null && (bookmarks?.has(id) ?? true) ? id : null);
+
+    const initial = sim.getState();
+    return {
+      ...prefs,
+      status: 'idle',
+      start: initial.map.simulatedMarker,
+      end: null,
+      plannedLength: null,
+      progress: 0,
+      lap: 0,
+      ...NO_MARKS,
+      collapsed: false,
+      settingsCollapsed: false,
+
+      pickEndpoint(target) {
+        if (!disposed && !isActive(get().status)) pick(target);
+      },
+      async startMove() {
+        const { status, start: a, end: b, planning } = get();
+        if ((status !== 'preview' && status !== 'completed') || !a || !b) return;
+        log.log('[RoutePanel] startMove called', { start: a, end: b, routePlanning: planning });
+        if (!planningInEffect()) {
+          sim.getState().setRoutePath([a, b]);
+          begin([a, b]);
+          return;
+        }
+        const mine = ++generation;
+        set({ status: 'planning' });
+        let path: LatLng[];
+        try {
+          const points = await deps.fetchRoadRoute(a, b);
+          if (mine !== generation || disposed) return;
+          sim.getState().setRoutePath(points);
+          path = [a, ...points, b];
+        } catch {
+          if (mine !== generation || disposed) return;
+          sim.getState().setRoutePath(null);
+          path = [a, b];
+        }
+        begin(path);
+      },
+      pause() {
+        if (get().status !== 'running') return;
+        runner.pause();
+        // The devices stand where the map marker stopped, not up to 120 ms behind it.
+        const at = runner.lastPosition();
+        if (at) sim.getState().setSimulatedMarker(at);
+        set({ status: 'paused' });
+      },
+      resume() {
+        if (get().status !== 'paused') return;
+        runner.resume();
+        set({ status: 'running' });
+      },
+      async requestStop() {
+        const { status } = get();
+        if (status === 'idle') return;
+        if (isActive(status) && !(await deps.confirm(deps.stopMessage()))) return;
+        if (disposed || get().status === 'idle') return;
+        stopRun();
+      },
+      setSpeed: (v) => {
+        if (get().status !== 'running' && Number.isFinite(v)) setPref('speed', clampRouteSpeed(v));
+      },
+      setLoopCount: (text) => {
+        if (!isActive(get().status)) setPref('loopCount', parseLoopCount(text));
+      },
+      setLoopMode: (mode) => {
+        if (!isActive(get().status)) setPref('loopMode', mode);
+      },
+      setRealistic: (on) => {
+        if (!isActive(get().status)) setPref('realistic', on);
+      },
+      setPlanning: (on) => {
+        if (!isActive(get().status)) setPref('planning', on);
+      },
+      toggleCollapsed: () => set({ collapsed: !get().collapsed }),
+      toggleSettingsCollapsed: () => set({ settingsCollapsed: !get().settingsCollapsed }),
+      bookmarkPath(names) {
+        const { start: a, end: b, status, routeBookmarked, planning } = get();
+        if (!bookmarks || !a || !b || status === 'planning' || routeBookmarked) return;
+        bookmarks.addRoute({ name: names.start, startName: names.start, endName: names.end, routeStart: a, routeEnd: b, routePlanning: planning });
+        set({ routeBookmarked: true });
+      },
+      togglePointBookmark(which, name) {
+        const s = get();
+        const point = which === 'start' ? s.start : s.end;
+        if (!bookmarks || !point || isActive(s.status)) return;
+        const id = bookmarks.togglePoint(held(s.pointBookmarks[which]), point, name);
+        set({ pointBookmarks: { ...get().pointBookmarks, [which]: id } });
+      },
+      exportPath() {
+        const track = exportTrack(get(), planningInEffect(), sim.getState().routePath);
+        if (track) deps.exportGpx(track);
+      },
+      dispose() {
+        if (disposed) return;
+        disposed = true;
+        generation++;
+        endRun();
+        unsubscribe();
+        runner.stop();
+        sim.getState().update({ isRouteSimulating: false, teleportTarget: null, routeEndPoint: null, routeStartPoint: null, routePath: null });
+        deps.notify('camera-follow-stop');
+      },
+    };
+  });
+
+  const onSim = (s: SimulationState) => {
+    if (disposed) return;
+    const panel = store.getState();
+    if (s.teleportTarget && !isActive(panel.status)) panel.pickEndpoint(s.teleportTarget);
+    else if (!panel.start && s.map.simulatedMarker) store.setState({ start: s.map.simulatedMarker });
+  };
+  const unsubscribe = sim.subscribe(onSim);
+  // A target set before the panel came (a loaded route bookmark) is picked at once.
+  onSim(sim.getState());
+  return store;
+}
