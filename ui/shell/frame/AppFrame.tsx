@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { ConfirmPromptDialog } from '../dialogs/ConfirmPromptDialog';
+import { SettingsPanel } from '../settings/SettingsPanel';
 import { TitleBar } from '../titlebar/TitleBar';
 import { WelcomePage } from '../welcome/WelcomePage';
 import { MainArea } from './MainArea';
@@ -32,6 +33,7 @@ export function AppFrame({ sim, onFirstMount }: AppFrameProps) {
       <main className="app-main">
         {started ? <MainArea sim={sim} /> : <WelcomePage onStart={() => setStarted(true)} />}
       </main>
+      <SettingsPanel currentPosition={() => sim.getState().map.simulatedMarker ?? sim.getState().map.center} />
       <ConfirmPromptDialog />
     </div>
   );
