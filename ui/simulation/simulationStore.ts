@@ -177,7 +177,7 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
           style: themeMapStyle(isDarkTheme()),
           simulatedMarker: { ...start.center },
         },
-        speed: clampSpeed(readStoredNumber(storage, SPEED_KEY, deps.defaultSpeed ?? DEFAULT_SPEED)),
+        speed: readStoredNumber(storage, SPEED_KEY, deps.defaultSpeed ?? DEFAULT_SPEED),
         joystickHeading: readStoredNumber(storage, HEADING_KEY, 0),
         isAutoMoving: false,
         teleportTarget: null,
