@@ -140,7 +140,7 @@ function OpenPanel({ store, onClose, currentPosition }: { store: SettingsStore; 
 
   const title = TABS.find((x) => x.id === tab)!.key;
   return (
-    <div className="settings-layer" ref={rootRef} data-testid="settings-backdrop" onClick={onClose} dir={rtl ? 'rtl' : 'ltr'}>
+    <div className="dialog-layer settings-layer" ref={rootRef} data-testid="settings-backdrop" onClick={onClose} dir={rtl ? 'rtl' : 'ltr'}>
       <div
         className="settings-box"
         role="dialog"
