@@ -53,3 +53,17 @@ it('dialogs, dark', async () => {
   await page.getByTestId('mode-joystick').click();
   await shoot(page, 'confirm-dark.png');
 });
+
+it.each(VARIANTS)('settings panel, every tab and sub-tab, $name', async ({ name, language, theme }) => {
+  const { page } = await openApp(context(), { storage: settingsRecord(language, theme) });
+  await startMainScreen(page);
+  await page.keyboard.press('Control+Comma');
+  await shoot(page, `settings-general-${name}.png`);
+  await page.getByTestId('settings-tab-simulation').click();
+  for (const sub of ['teleport', 'route', 'multiRoute', 'joystick']) {
+    await page.getByTestId(`settings-sim-${sub}`).click();
+    await shoot(page, `settings-sim-${sub}-${name}.png`);
+  }
+  await page.getByTestId('settings-tab-about').click();
+  await shoot(page, `settings-about-${name}.png`);
+});

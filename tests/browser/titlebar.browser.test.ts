@@ -13,12 +13,12 @@ const menuEntries = (page: Page) =>
   );
 
 describe('title bar menu', () => {
-  it('opens under its button with the seven entries in order, and closes on a press outside', async () => {
+  it('opens under its button with the eight entries in order, and closes on a press outside', async () => {
     const { page } = await openApp(context());
     await page.getByTestId('titlebar-menu-btn').click();
     await settled(page, 'titlebar-menu');
-    expect(await menuEntries(page)).toEqual(['menu-language', 'menu-theme', '—', 'menu-app-settings', '—', 'menu-check-update', 'menu-about']);
-    expect(await page.getByTestId('titlebar-menu').innerText()).toMatch(/Language\s+Appearance\s+App Settings\s+Check for Updates\s+About/);
+    expect(await menuEntries(page)).toEqual(['menu-language', 'menu-theme', '—', 'menu-settings', 'menu-app-settings', '—', 'menu-check-update', 'menu-about']);
+    expect(await page.getByTestId('titlebar-menu').innerText()).toMatch(/Language\s+Appearance\s+Settings\s+App Settings\s+Check for Updates\s+About/);
 
     const [button, menu] = [await box(page, 'titlebar-menu-btn'), await box(page, 'titlebar-menu')];
     expect(Math.round(menu.x + menu.width)).toBe(Math.round(button.x + button.width));

@@ -108,6 +108,10 @@ export interface SimulationDeps {
   cooldownEnabled?: () => boolean;
   /** Wall-clock ms since the epoch. */
   now?: () => number;
+  /** Where the map opens and the simulated position starts. */
+  initialView?: { center: LatLng; zoom: number };
+  /** The joystick speed while "joystick_speed" is not stored. */
+  defaultSpeed?: number;
 }
 
 /** Dark when the document says so, or, with no theme attribute, when the system prefers dark. */
@@ -147,6 +151,7 @@ export const clampSpeed = (v: number) => Math.min(MAX_SPEED, Math.max(MIN_SPEED,
 
 export function createSimulationStore(deps: SimulationDeps = {}): SimulationStore {
   const { storage = null, isDarkTheme = () => darkThemeInForce(), log = console, cooldownEnabled = () => true, now = Date.now } = deps;
+  const start = deps.initialView ?? { center: INITIAL_POSITION, zoom: INITIAL_ZOOM };
 
   const persist = (key: string, value: number) => {
     try {
@@ -167,12 +172,12 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
       return {
         mode: 'teleport',
         map: {
-          center: { ...INITIAL_POSITION },
-          zoom: INITIAL_ZOOM,
+          center: { ...start.center },
+          zoom: start.zoom,
           style: themeMapStyle(isDarkTheme()),
-          simulatedMarker: { ...INITIAL_POSITION },
+          simulatedMarker: { ...start.center },
         },
-        speed: readStoredNumber(storage, SPEED_KEY, DEFAULT_SPEED),
+        speed: readStoredNumber(storage, SPEED_KEY, deps.defaultSpeed ?? DEFAULT_SPEED),
         joystickHeading: readStoredNumber(storage, HEADING_KEY, 0),
         isAutoMoving: false,
         teleportTarget: null,

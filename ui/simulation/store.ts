@@ -4,12 +4,17 @@ import { settingsStore } from '../shell/settings/store';
 import { deviceStore } from '../devices/store';
 import { invoke } from '../host';
 import { createPositionPush } from './positionPush';
-import { createSimulationStore, followThemeChanges, type SimulationState } from './simulationStore';
+import { readLastPosition, startView, keepLastPosition } from '../shell/settings/startView';
+import { createSimulationStore, followThemeChanges, INITIAL_POSITION, type SimulationState } from './simulationStore';
+
+const storage = typeof localStorage !== 'undefined' ? localStorage : null;
 
 /** The app-wide simulation state. */
 export const simulationStore = createSimulationStore({
-  storage: typeof localStorage !== 'undefined' ? localStorage : null,
+  storage,
   cooldownEnabled: () => settingsStore.getState().cooldown.enabled,
+  initialView: startView(settingsStore.getState(), readLastPosition(storage), INITIAL_POSITION),
+  defaultSpeed: settingsStore.getState().joystick.speed,
 });
 
 /** The app-wide position push; it runs from the app's start to its end. */
@@ -22,6 +27,7 @@ export const positionPush = createPositionPush({
 /** At app start: devices get every position change from now on, and the map style follows the theme. */
 export function startSimulation(win: Window = window): void {
   positionPush.start();
+  keepLastPosition((listener) => simulationStore.subscribe((s) => s.map.simulatedMarker, listener), storage);
   followThemeChanges(simulationStore, win);
 }
 

@@ -1,6 +1,7 @@
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { ConfirmPromptDialog } from '../dialogs/ConfirmPromptDialog';
+import { SettingsPanel } from '../settings/SettingsPanel';
 import { TitleBar } from '../titlebar/TitleBar';
 import { WelcomePage } from '../welcome/WelcomePage';
 import '../../assets/styles/frame.css';
@@ -44,6 +45,7 @@ export function AppFrame({ sim, mainScreen, onFirstMount }: AppFrameProps) {
           <WelcomePage onStart={() => setStarted(true)} />
         )}
       </main>
+      <SettingsPanel currentPosition={() => sim.getState().map.simulatedMarker ?? sim.getState().map.center} />
       <ConfirmPromptDialog />
     </div>
   );

@@ -10,11 +10,11 @@ afterEach(cleanup);
 const stub = (name: string) => () => <div data-testid={`stub-${name}`} />;
 const names = [
   'map', 'placeSearch', 'devicePanel', 'cooldownPill', 'multiTeleportPanel', 'routePanel',
-  'multiRoutePanel', 'joystickPad', 'speedSlider', 'connectionWizard', 'settingsPanel',
+  'multiRoutePanel', 'joystickPad', 'speedSlider', 'connectionWizard',
 ] as const;
 const slots: FrameSlots = { ...frameSlots, ...Object.fromEntries(names.map((n) => [n, stub(n)])) };
 
-const ALWAYS = ['map', 'placeSearch', 'devicePanel', 'cooldownPill', 'connectionWizard', 'settingsPanel'];
+const ALWAYS = ['map', 'placeSearch', 'devicePanel', 'cooldownPill', 'connectionWizard'];
 const BY_MODE: Record<SimulationMode, string[]> = {
   teleport: ['joystickPad', 'speedSlider'],
   multiTeleport: ['multiTeleportPanel'],

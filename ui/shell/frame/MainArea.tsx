@@ -40,7 +40,6 @@ export function MainArea({ sim, slots = frameSlots }: { sim: SimulationStore; sl
   };
   const Map = slots.map;
   const Wizard = slots.connectionWizard;
-  const Settings = slots.settingsPanel;
 
   return (
     <div className="main-area" data-testid="main-area">
@@ -70,7 +69,6 @@ export function MainArea({ sim, slots = frameSlots }: { sim: SimulationStore; sl
       </div>
 
       {Wizard && <Wizard />}
-      {Settings && <Settings />}
     </div>
   );
 }

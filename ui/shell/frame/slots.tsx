@@ -33,8 +33,6 @@ export interface FrameSlots {
   speedSlider: ComponentType | null;
   /** The connection wizard's host (closed until opened through the device store). */
   connectionWizard: ComponentType | null;
-  /** The settings panel (shown while the settings store's `isOpen`). */
-  settingsPanel: ComponentType | null;
   /** The cooldown settings dialog behind the title bar's "App Settings". */
   appSettingsDialog: ComponentType<DialogSlotProps>;
 }
@@ -60,6 +58,5 @@ export const frameSlots: FrameSlots = {
   joystickPad: null,
   speedSlider: null,
   connectionWizard: null,
-  settingsPanel: null,
   appSettingsDialog: EmptyAppSettingsDialog,
 };

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { createLocalisation } from './localisation';
 import { storedLanguage } from '../settings/storedLanguage';
 import { resolveLanguage } from './languages';
+import { TABLES } from './tables';
 
 const storageWith = (text: string | null) => ({ getItem: () => text });
 const record = (language: unknown) => JSON.stringify({ theme: 'dark', language });
@@ -54,13 +55,11 @@ describe('lookup', () => {
   });
 
   it('falls back to English, then to the key itself', async () => {
-    const loc = createLocalisation({ storage: storageWith(record('ja')) });
+    const { 'update.later': _gone, ...ja } = TABLES.ja;
+    const loc = createLocalisation({ storage: storageWith(record('ja')), tables: { ...TABLES, ja } });
     const en = createLocalisation();
     expect(loc.translate('mode.teleport')).not.toBe(en.translate('mode.teleport'));
-    // English-only keys are absent from the Japanese table.
-    for (const key of ['update.later', 'bookmark.count', 'cooldown.title'] as const) {
-      expect(loc.translate(key)).toBe(en.translate(key));
-    }
+    expect(loc.translate('update.later')).toBe('Later');
     // @ts-expect-error an unknown key is a type error, and shows as itself at run time
     expect(loc.translate('no.such.key')).toBe('no.such.key');
     await loc.changeLanguage('en');

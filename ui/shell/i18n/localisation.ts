@@ -1,6 +1,6 @@
 import i18next, { type i18n as I18n } from 'i18next';
 import { applyTextDirection, initialLanguage, resolveLanguage, type LanguageCode } from './languages';
-import { TABLES, type TranslationKey } from './tables';
+import { TABLES, type TextTable, type TranslationKey } from './tables';
 
 export type TranslateValues = Record<string, string | number | boolean | null | undefined>;
 export type TranslateFn = (key: TranslationKey, values?: TranslateValues) => string;
@@ -20,13 +20,15 @@ export interface LocalisationDeps {
   /** Where the settings record lives; only its `language` is read. */
   storage?: Pick<Storage, 'getItem'> | null;
   doc?: Document | null;
+  /** The text tables; tests pass incomplete ones to see the fallback. */
+  tables?: Record<string, TextTable>;
 }
 
-export function createLocalisation({ storage = null, doc = null }: LocalisationDeps = {}): Localisation {
+export function createLocalisation({ storage = null, doc = null, tables = TABLES }: LocalisationDeps = {}): Localisation {
   const lng = initialLanguage(storage);
   const instance = i18next.createInstance();
   void instance.init({
-    resources: Object.fromEntries(Object.entries(TABLES).map(([code, table]) => [code, { translation: table }])),
+    resources: Object.fromEntries(Object.entries(tables).map(([code, table]) => [code, { translation: table }])),
     lng,
     fallbackLng: 'en',
     // Keys are flat dotted names ("titlebar.theme" and "titlebar.theme.system" both exist).

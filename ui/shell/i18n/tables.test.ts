@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { LANGUAGE_CODES } from './languages';
-import { ENGLISH_ONLY_KEYS, TABLES } from './tables';
+import { TABLES } from './tables';
 
 const en = TABLES.en as Record<string, string>;
 const translated = LANGUAGE_CODES.filter((c) => c !== 'en');
@@ -12,14 +12,8 @@ describe('text tables', () => {
     expect(files.map((f) => f.replace(/^.*\/(\w+)\.json$/, '$1')).sort()).toEqual([...LANGUAGE_CODES].sort());
   });
 
-  it('the English-only list names keys of the English table, each once', () => {
-    expect(ENGLISH_ONLY_KEYS.filter((key) => !(key in en))).toEqual([]);
-    expect(new Set(ENGLISH_ONLY_KEYS).size).toBe(ENGLISH_ONLY_KEYS.length);
-  });
-
-  it.each(translated)('%s has exactly the English keys minus the English-only ones', (code) => {
-    const expected = Object.keys(en).filter((k) => !(ENGLISH_ONLY_KEYS as readonly string[]).includes(k)).sort();
-    expect(Object.keys(TABLES[code]).sort()).toEqual(expected);
+  it.each(translated)('%s has exactly the English keys, in their order', (code) => {
+    expect(Object.keys(TABLES[code])).toEqual(Object.keys(en));
   });
 
   it.each(translated)('%s keeps every placeholder and invents none', (code) => {

@@ -1,2 +1,2 @@
 export * from './settingsStore';
-export { settingsStore, useSettings } from './store';
+export { panelStartText, settingsStore, useSettings } from './store';

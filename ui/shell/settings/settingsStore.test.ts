@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createSettingsStore, DEFAULT_COOLDOWN, defaultSettings, UNREADABLE_COPY_KEY, type SettingsDeps } from './settingsStore';
+import { createSettingsStore, DEFAULT_COOLDOWN, defaultSettings, PANEL_KEYS, panelValueText, UNREADABLE_COPY_KEY, type SettingsDeps } from './settingsStore';
 
 const KEY = 'gps_settings';
 
@@ -157,5 +157,28 @@ describe('resetAll', () => {
     // Fresh copies: editing the store's group never touches the shared defaults.
     store.getState().updateCooldown({ enabled: false });
     expect(DEFAULT_COOLDOWN.enabled).toBe(true);
+  });
+});
+
+describe('panel values', () => {
+  it('a panel without its own key starts from the preference; its own value wins once stored', () => {
+    const { store, storage } = setup({ route: { speed: 8.5, loopMode: 'circular' }, joystick: { speed: 3 } });
+    expect(panelValueText('route_speed', store, storage)).toBe('8.5');
+    expect(panelValueText('route_loop_mode', store, storage)).toBe('circular');
+    expect(panelValueText('joystick_speed', store, storage)).toBe('3');
+    storage.data.set('route_speed', '2');
+    store.getState().updateRoute({ speed: 20 });
+    expect(panelValueText('route_speed', store, storage)).toBe('2');
+  });
+
+  it('resetAll forgets every panel key, so panels start from the defaults again', () => {
+    const { store, storage } = setup({ route: { speed: 8 } });
+    for (const key of PANEL_KEYS) storage.data.set(key, '5');
+    storage.data.set('pinshift-bookmarks', '[]');
+    store.getState().resetAll();
+    expect(PANEL_KEYS.filter((k) => storage.data.has(k))).toEqual([]);
+    expect(storage.data.has('pinshift-bookmarks')).toBe(true);
+    expect(panelValueText('route_speed', store, storage)).toBe('1.4');
+    expect(panelValueText('multi_route_realistic', store, storage)).toBe('false');
   });
 });

@@ -256,10 +256,12 @@ export function createSettingsStore(deps: SettingsDeps): SettingsStore {
         updateJoystick: (patch) => change({ joystick: { ...get().joystick, ...patch } }),
         resetCooldown: () => change({ cooldown: { ...DEFAULT_COOLDOWN } }),
         resetAll() {
-          try {
-            storage?.removeItem(SETTINGS_STORAGE_KEY);
-          } catch (err) {
-            log.warn('[Settings] stored preferences could not be removed', err);
+          for (const key of [SETTINGS_STORAGE_KEY, ...PANEL_KEYS]) {
+            try {
+              storage?.removeItem(key);
+            } catch (err) {
+              log.warn(`[Settings] "${key}" could not be removed`, err);
+            }
           }
           set(defaultSettings());
           applyTheme('system');
@@ -271,4 +273,45 @@ export function createSettingsStore(deps: SettingsDeps): SettingsStore {
     }),
   );
   return store;
+}
+
+/**
+ * The movement panels' own keys and the preference each one starts from. A
+ * panel reads its own key first; only while that is absent (first use, or after
+ * "Reset All Settings", which removes them all) does the preference apply.
+ */
+const PANEL_SEEDS = {
+  route_speed: (s: SettingsRecord) => s.route.speed,
+  route_loop_count: (s: SettingsRecord) => s.route.loopCount,
+  route_loop_mode: (s: SettingsRecord) => s.route.loopMode,
+  route_realistic: (s: SettingsRecord) => s.route.realisticMode,
+  route_planning: (s: SettingsRecord) => s.route.routePlanning,
+  multi_route_speed: (s: SettingsRecord) => s.multiRoute.speed,
+  multi_route_loop_count: (s: SettingsRecord) => s.multiRoute.loopCount,
+  multi_route_loop_mode: (s: SettingsRecord) => s.multiRoute.loopMode,
+  multi_route_realistic: (s: SettingsRecord) => s.multiRoute.realisticMode,
+  joystick_speed: (s: SettingsRecord) => s.joystick.speed,
+} as const;
+
+export type PanelKey = keyof typeof PANEL_SEEDS;
+export type PanelValue<K extends PanelKey> = ReturnType<(typeof PANEL_SEEDS)[K]>;
+
+export const PANEL_KEYS = Object.keys(PANEL_SEEDS) as PanelKey[];
+
+/**
+ * A panel's stored text under its own key, or, while it has none, the
+ * preference as text, so the panel parses both the same way.
+ */
+export function panelValueText(
+  key: PanelKey,
+  settings: Pick<SettingsStore, 'getState'>,
+  storage: Pick<Storage, 'getItem'> | null,
+): string {
+  let own: string | null = null;
+  try {
+    own = storage?.getItem(key) ?? null;
+  } catch {
+    // An unreadable own key counts as absent.
+  }
+  return own ?? String(PANEL_SEEDS[key](settings.getState()));
 }

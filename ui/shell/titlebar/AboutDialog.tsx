@@ -14,7 +14,7 @@ export function versionLabel(version: string = hostConfig().version, mode: strin
   return mode === 'test' ? `${version}-test` : version;
 }
 
-const LINKS = [
+export const ABOUT_LINKS = [
   { key: 'about.privacy', href: PAGE_LINKS.privacy, id: 'privacy' },
   { key: 'about.terms', href: PAGE_LINKS.terms, id: 'terms' },
   { key: 'about.website', href: PAGE_LINKS.website, id: 'website' },
@@ -40,7 +40,7 @@ export function AboutDialog({ open, onClose }: { open: boolean; onClose: () => v
         <p className="about__desc">{t('about.description')}</p>
         <hr className="about__divider" />
         <div className="about__links">
-          {LINKS.map((l) => (
+          {ABOUT_LINKS.map((l) => (
             <a key={l.id} href={l.href} className="about__link" data-testid={`about-link-${l.id}`} onClick={follow(l.href)}>
               <span>{t(l.key)}</span>
               <ExternalLink size={12} aria-hidden />
@@ -48,29 +48,41 @@ export function AboutDialog({ open, onClose }: { open: boolean; onClose: () => v
           ))}
         </div>
         <hr className="about__divider" />
-        <section className="about__credits" data-testid="about-credits" aria-label={t('about.mapData')}>
-          <div className="about__credits-title">{t('about.mapData')}</div>
-          {OFFLINE_ATTRIBUTION.map((a) => (
-            <p key={a.source} className="about__credit" dir="ltr">
-              <a href={a.url} className="about__credit-source" onClick={follow(a.url)}>
-                {a.source}
-              </a>
-              {' ('}
-              {a.licenceUrl ? (
-                <a href={a.licenceUrl} onClick={follow(a.licenceUrl)}>
-                  {a.licence}
-                </a>
-              ) : (
-                a.licence
-              )}
-              {'): '}
-              {a.text}
-            </p>
-          ))}
-        </section>
+        <MapDataCredits />
         <hr className="about__divider" />
         <div className="about__copyright">{t('about.copyright', { name: APP_NAME })}</div>
       </div>
     </ModalDialog>
+  );
+}
+
+/** Where the offline map's data comes from, with its licences; shared with the settings panel's About tab. */
+export function MapDataCredits() {
+  const { t } = useTranslate();
+  const follow = (href: string) => (e: MouseEvent) => {
+    e.preventDefault();
+    void openExternalLink(href);
+  };
+  return (
+    <section className="about__credits" data-testid="about-credits" aria-label={t('about.mapData')}>
+      <div className="about__credits-title">{t('about.mapData')}</div>
+      {OFFLINE_ATTRIBUTION.map((a) => (
+        <p key={a.source} className="about__credit" dir="ltr">
+          <a href={a.url} className="about__credit-source" onClick={follow(a.url)}>
+            {a.source}
+          </a>
+          {' ('}
+          {a.licenceUrl ? (
+            <a href={a.licenceUrl} onClick={follow(a.licenceUrl)}>
+              {a.licence}
+            </a>
+          ) : (
+            a.licence
+          )}
+          {'): '}
+          {a.text}
+        </p>
+      ))}
+    </section>
   );
 }

@@ -1,6 +1,6 @@
 import { forwardRef, type ReactNode } from 'react';
 import { useStore } from 'zustand';
-import { Check, ChevronRight, Globe, Info, Monitor, Moon, RefreshCw, Settings, Sun } from '../../assets/icons';
+import { Check, ChevronRight, Globe, Info, Monitor, Moon, RefreshCw, Settings, SlidersHorizontal, Sun } from '../../assets/icons';
 import { LANGUAGES, useTranslate, isRtl, type TranslationKey } from '../i18n';
 import { settingsStore, useSettings } from '../settings';
 import type { ThemeValue } from '../theme/applyTheme';
@@ -128,6 +128,7 @@ export const TitleBarMenu = forwardRef<HTMLDivElement, TitleBarMenuProps>(functi
         ),
       )}
       <div className="titlebar-menu__divider" role="separator" />
+      {entry('menu-settings', t('titlebar.settings'), <SlidersHorizontal size={15} />, () => settingsStore.getState().openSettings())}
       {entry('menu-app-settings', t('titlebar.cooldownSettings'), <Settings size={15} />, onAppSettings)}
       <div className="titlebar-menu__divider" role="separator" />
       {entry('menu-check-update', t('about.checkUpdate'), <RefreshCw size={15} />, onCheckUpdate)}
