@@ -1,7 +1,7 @@
 import { useStore } from 'zustand';
 import { applyTheme } from '../theme/applyTheme';
 import { changeLanguage } from '../i18n';
-import { createSettingsStore, panelValueText, type PanelKey, type SettingsState } from './settingsStore';
+import { createSettingsStore, PANEL_KEYS, panelValueText, type PanelKey, type SettingsState } from './settingsStore';
 
 /** The app-wide settings. Loading applies the stored theme at once, before the simulation store picks its map style. */
 export const settingsStore = createSettingsStore({
@@ -17,4 +17,14 @@ export function useSettings<T>(selector: (s: SettingsState) => T): T {
 /** For the movement panels: their own stored text, or the preference while they have none (see `panelValueText`). */
 export function panelStartText(key: PanelKey): string {
   return panelValueText(key, settingsStore, typeof localStorage !== 'undefined' ? localStorage : null);
+}
+
+/** A panel's storage whose reads of its own keys fall back to the preferences (see `panelValueText`). */
+export function panelStorage(): Pick<Storage, 'getItem' | 'setItem'> | null {
+  const storage = typeof localStorage !== 'undefined' ? localStorage : null;
+  if (!storage) return null;
+  return {
+    getItem: (key) => ((PANEL_KEYS as string[]).includes(key) ? panelValueText(key as PanelKey, settingsStore, storage) : storage.getItem(key)),
+    setItem: (key, value) => storage.setItem(key, value),
+  };
 }

@@ -22,6 +22,7 @@ import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
 import { Switch } from '../../shell/controls/Switch';
 import { Tooltip } from '../../shell/controls/Tooltip';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
+import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
 import { activeRuns } from '../runStop';
@@ -66,7 +67,8 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
   const [panel] = useState(() =>
     createRoutePanel({
       sim,
-      storage: typeof localStorage !== 'undefined' ? localStorage : null,
+      // Until the panel has its own values, it starts from the settings panel's route group.
+      storage: panelStorage(),
       ticker: createBrowserTicker(),
       fetchRoadRoute: routeServices.fetchRoadRoute ?? (() => Promise.reject(new Error('No route found'))),
       canPlanRoads: routeServices.canPlanRoads,
