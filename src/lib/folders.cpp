@@ -24,8 +24,9 @@ std::optional<std::string> nonEmpty(const EnvLookup& env, const char* name) {
 }
 
 // XDG base folders must be absolute; a relative value is ignored as the XDG rules say.
+// They are POSIX paths, so the test is the same on every platform this compiles for.
 std::optional<fs::path> xdgBase(const EnvLookup& env, const char* var, const char* homeRelative) {
-    if (auto v = nonEmpty(env, var); v && fs::path(*v).is_absolute()) return fs::path(*v);
+    if (auto v = nonEmpty(env, var); v && v->front() == '/') return fs::path(*v);
     if (auto home = nonEmpty(env, "HOME")) return fs::path(*home) / homeRelative;
     return std::nullopt;
 }
