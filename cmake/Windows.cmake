@@ -24,9 +24,13 @@ if(NOT TERRAVO_WINDOWS_DEPS_DONE)
   return()
 endif()
 
-add_library(terravo_windows STATIC src/platform/windows_startup.cpp)
-target_link_libraries(terravo_windows PUBLIC terravo_core)
+# The Windows glue under src/platform: start-up environment, folders, frame treatment.
+add_library(terravo_windows STATIC src/platform/windows_startup.cpp src/platform/windows_frame.cpp)
+target_link_libraries(terravo_windows PUBLIC terravo_core dwmapi comctl32 shell32 ole32)
 target_compile_options(terravo_windows PRIVATE -Wall -Wextra)
+# The wide Windows API throughout; no min/max macros over std::min and std::max.
+target_compile_definitions(terravo_windows PUBLIC UNICODE _UNICODE NOMINMAX)
 
 add_subdirectory(tests/host)
 add_subdirectory(tests/device)
+add_subdirectory(tests/windows)

@@ -31,12 +31,22 @@ std::optional<fs::path> xdgBase(const EnvLookup& env, const char* var, const cha
     return std::nullopt;
 }
 
+bool validUtf16(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<fs::path> windowsWebviewDataFolder(const EnvLookup& env) {
-    auto v = nonEmpty(env, "LOCALAPPDATA");
-    if (!v) return std::nullopt;
-    return fs::path(*v) / std::string(app::kProductName);
+std::optional<fs::path> windowsWebviewDataFolder(const std::optional<std::u16string>& localAppData) {
+    if (!localAppData || localAppData->empty() || !validUtf16(*localAppData)) return std::nullopt;
+    return fs::path(*localAppData) / std::string(app::kProductName);
 }
 
 std::optional<fs::path> linuxDataFolder(const EnvLookup& env) {
