@@ -18,9 +18,10 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
-# The toolchain is given only when the build folder is new; CMake keeps it.
+# No debug info under wine (a fifth of the link time and size). The toolchain is given
+# only when the build folder is new; CMake keeps it.
 windows: deps
-	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING \
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release --log-level=WARNING \
 		$(if $(wildcard $(WINDOWS_BUILD_DIR)/CMakeCache.txt),,--toolchain cmake/mingw-w64-x86_64.cmake) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
