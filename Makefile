@@ -18,7 +18,7 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
-# No debug info under wine (a fifth of the link time and size). The toolchain is given
+# No debug info under wine: test executables of 4 MB instead of 26 MB. The toolchain is given
 # only when the build folder is new; CMake keeps it.
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release --log-level=WARNING \

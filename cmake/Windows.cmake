@@ -31,6 +31,12 @@ target_compile_options(terravo_windows PRIVATE -Wall -Wextra)
 # The wide Windows API throughout; no min/max macros over std::min and std::max.
 target_compile_definitions(terravo_windows PUBLIC UNICODE _UNICODE NOMINMAX)
 
+# No Windows web-view backend yet, so no terravo.exe: the entry point is only
+# compiled, so that its Windows steps cannot rot unseen.
+add_library(terravo_entry_point OBJECT src/main.cpp)
+target_link_libraries(terravo_entry_point PRIVATE terravo_windows terravo_webview terravo_device)
+target_compile_definitions(terravo_entry_point PRIVATE TERRAVO_HAS_DEVICE=1)
+
 add_subdirectory(tests/host)
 add_subdirectory(tests/device)
 add_subdirectory(tests/windows)
