@@ -1,11 +1,13 @@
 # make run   — install what is missing, build, start the app (simulated devices)
 # make test  — install what is missing, build, run every test
+# make windows — cross-build the host logic, its Windows glue, mobile_device.dll and their tests
 BUILD_DIR ?= build/cmake
+WINDOWS_BUILD_DIR ?= build/windows
 JOBS ?= 2
 # MAPBOX=fake starts the local fake of the map services and points the app at it.
 MAPBOX ?=
 
-.PHONY: all deps build run test test-host test-ui test-browser test-tools test-e2e bench clean
+.PHONY: all deps build windows run test test-host test-windows test-ui test-browser test-tools test-e2e bench clean
 
 all: build
 
@@ -16,14 +18,24 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING >/dev/null
 	@cmake --build $(BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
+# No debug info under wine: test executables of 4 MB instead of 26 MB. The toolchain is given
+# only when the build folder is new; CMake keeps it.
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release --log-level=WARNING \
+		$(if $(wildcard $(WINDOWS_BUILD_DIR)/CMakeCache.txt),,--toolchain cmake/mingw-w64-x86_64.cmake) >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
+
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
 
-test: build
-	@$(MAKE) --no-print-directory test-host test-ui test-tools test-browser test-e2e
+test: build windows
+	@$(MAKE) --no-print-directory test-host test-windows test-ui test-tools test-browser test-e2e
 
 test-host:
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+test-windows:
+	@scripts/test-windows.sh $(WINDOWS_BUILD_DIR) $(JOBS)
 
 test-ui:
 	@npm run --silent typecheck

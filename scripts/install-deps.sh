@@ -8,6 +8,8 @@ DEBIAN_PACKAGES=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the Windows cross-build (make windows) and its tests under wine
+  g++-mingw-w64-x86-64-posix wine64
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium

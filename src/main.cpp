@@ -13,6 +13,7 @@
 #include "webview/host.hpp"
 
 #ifdef _WIN32
+#include "platform/windows_frame.hpp"
 #include "platform/windows_startup.hpp"
 #endif
 #ifdef TERRAVO_HAS_DEVICE
@@ -55,7 +56,15 @@ int main(int argc, char** argv) {
     if (automation) registerAutomationCommands(host->commands(), *host);
 #ifdef TERRAVO_HAS_DEVICE
     registerDeviceCommands(host->commands());
+#ifdef _WIN32
+    runSetup(windowsDeviceLogFolder(), *host, std::cout, std::cerr);
+#else
     runSetup(linuxDeviceLogFolder(env), *host, std::cout, std::cerr);
+#endif
+#endif
+#ifdef _WIN32
+    // Last step of set-up, read afresh: resize bands and maximised size before build 22000.
+    applyFrameTreatmentIfNeeded(host->nativeWindow(), readWindowsVersion());
 #endif
     const int rc = host->run();
     // The device library's threads may still run: leave without static

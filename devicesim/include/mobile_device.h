@@ -29,11 +29,13 @@
 
 #include <stdint.h>
 
-#if defined(_WIN32) && !defined(MOBILE_DEVICE_STATIC)
-#  ifdef MOBILE_DEVICE_BUILD
+/* Callers get no dllimport: the import library's stubs resolve their calls,
+ * so the same host code links the DLL or a static stand-in. */
+#if defined(_WIN32)
+#  if defined(MOBILE_DEVICE_BUILD) && !defined(MOBILE_DEVICE_STATIC)
 #    define MOBILE_DEVICE_API __declspec(dllexport)
 #  else
-#    define MOBILE_DEVICE_API __declspec(dllimport)
+#    define MOBILE_DEVICE_API
 #  endif
 #elif defined(__GNUC__)
 #  define MOBILE_DEVICE_API __attribute__((visibility("default")))

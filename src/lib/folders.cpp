@@ -24,18 +24,29 @@ std::optional<std::string> nonEmpty(const EnvLookup& env, const char* name) {
 }
 
 // XDG base folders must be absolute; a relative value is ignored as the XDG rules say.
+// They are POSIX paths, so the test is the same on every platform this compiles for.
 std::optional<fs::path> xdgBase(const EnvLookup& env, const char* var, const char* homeRelative) {
-    if (auto v = nonEmpty(env, var); v && fs::path(*v).is_absolute()) return fs::path(*v);
+    if (auto v = nonEmpty(env, var); v && v->front() == '/') return fs::path(*v);
     if (auto home = nonEmpty(env, "HOME")) return fs::path(*home) / homeRelative;
     return std::nullopt;
 }
 
+bool validUtf16(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<fs::path> windowsWebviewDataFolder(const EnvLookup& env) {
-    auto v = nonEmpty(env, "LOCALAPPDATA");
-    if (!v) return std::nullopt;
-    return fs::path(*v) / std::string(app::kProductName);
+std::optional<fs::path> windowsWebviewDataFolder(const std::optional<std::u16string>& localAppData) {
+    if (!localAppData || localAppData->empty() || !validUtf16(*localAppData)) return std::nullopt;
+    return fs::path(*localAppData) / std::string(app::kProductName);
 }
 
 std::optional<fs::path> linuxDataFolder(const EnvLookup& env) {

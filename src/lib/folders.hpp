@@ -13,8 +13,9 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 EnvLookup processEnvironment();
 
-// Windows: LOCALAPPDATA joined with the product name, when LOCALAPPDATA is set and non-empty.
-std::optional<std::filesystem::path> windowsWebviewDataFolder(const EnvLookup& env);
+// Windows: LOCALAPPDATA (as the system's UTF-16) joined with the product name,
+// when it is set, non-empty and valid text (no unpaired surrogate).
+std::optional<std::filesystem::path> windowsWebviewDataFolder(const std::optional<std::u16string>& localAppData);
 
 // Linux: $XDG_DATA_HOME/Terravo, else ~/.local/share/Terravo. Web-view data and cache live here.
 std::optional<std::filesystem::path> linuxDataFolder(const EnvLookup& env);

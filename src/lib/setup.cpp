@@ -10,7 +10,7 @@ void runSetup(const std::optional<std::filesystem::path>& logDir, EventSink& sin
                     std::ostream& err) {
     namespace md = mobile_device;
     if (logDir) {
-        if (!md::setLogDir(md::repairUtf8(logDir->string())).ok())
+        if (!md::setLogDir(md::pathText(*logDir)).ok())
             err << "[Setup] Failed to set log dir: Failed to set log dir" << std::endl;
     }
     if (!md::initialize().ok()) err << "[Setup] Failed to initialize mobile_device: " << md::lastPluginError() << std::endl;

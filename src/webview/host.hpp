@@ -47,6 +47,9 @@ public:
     virtual Result<void> openInBrowser(const std::string& url) = 0;
     // Loads the UI and runs the event loop until the main window closes.
     virtual int run() = 0;
+    // The main window's platform handle (HWND on Windows) for platform glue
+    // such as the frame treatment; null where none needs it.
+    virtual void* nativeWindow() { return nullptr; }
 };
 
 // Returns null with a reason in `error` when the platform cannot start a window (no display).

@@ -19,7 +19,7 @@ using testing_support::applicationSink;
 
 TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
     const auto logPath = testing_support::tempFile("journey");
-    setenv("TERRAVO_SIM_LOG", logPath.c_str(), 1);
+    setenv("TERRAVO_SIM_LOG", logPath.string().c_str(), 1);
     setenv("TERRAVO_SIM_TIME_SCALE", testing_support::kTestTimeScale, 1);
     unsetenv("TERRAVO_SIM_SCENARIO");
 

@@ -11,6 +11,7 @@ namespace {
 using terravo::mobile_device::argumentText;
 using terravo::mobile_device::copyLibraryText;
 using terravo::mobile_device::repairUtf8;
+using terravo::mobile_device::utf16ToUtf8;
 
 const std::string R = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -32,6 +33,22 @@ TEST(LibraryText, RepairsEachMaximalIllFormedSubpart) {
         {"\xC3\xA9\xC3", "\xC3\xA9" + R},
     };
     for (const Case& c : cases) EXPECT_EQ(repairUtf8(c.in), c.out) << "input bytes: " << c.in.size();
+}
+
+TEST(LibraryText, Utf16ReplacesOnlyUnpairedSurrogates) {
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {u"C:\\Users\\a", "C:\\Users\\a"},
+        {u"caf\u00E9 \u5317 \U0001F4CD", "caf\xC3\xA9 \xE5\x8C\x97 \xF0\x9F\x93\x8D"},
+        {std::u16string{u'a', 0xD800, u'b'}, "a" + R + "b"},  // high surrogate alone
+        {std::u16string{0xDC00, 0xD83D}, R + R},               // low before high, high at the end
+        {std::u16string{0xD83D, 0xDCCD, 0xDCCD}, "\xF0\x9F\x93\x8D" + R},
+        {std::u16string{0xFFFF}, "\xEF\xBF\xBF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf16ToUtf8(c.in), c.out) << "input units: " << c.in.size();
 }
 
 TEST(LibraryText, NullReadsAsEmptyObjectAndNulMakesAnArgumentEmpty) {

@@ -35,7 +35,7 @@ TEST_F(ScenarioFiles, EveryKeptScenarioLoads) {
         if (entry.path().extension() != ".json") continue;
         ++files;
         SCOPED_TRACE(entry.path().string());
-        setenv("TERRAVO_SIM_SCENARIO", entry.path().c_str(), 1);
+        setenv("TERRAVO_SIM_SCENARIO", entry.path().string().c_str(), 1);
         EXPECT_EQ(Initialize(), 0) << take(GetLastPluginError());
         Cleanup();
     }
@@ -72,7 +72,7 @@ TEST_F(ScenarioFiles, BadScenariosAreRefusedWithTheirReason) {
         SCOPED_TRACE(c.name);
         auto path = testing_support::tempFile(std::string("bad-") + c.name);
         std::ofstream(path) << c.content;
-        setenv("TERRAVO_SIM_SCENARIO", path.c_str(), 1);
+        setenv("TERRAVO_SIM_SCENARIO", path.string().c_str(), 1);
 
         ::testing::internal::CaptureStderr();
         EXPECT_NE(Initialize(), 0);
@@ -119,10 +119,10 @@ TEST_F(ScenarioFiles, LogFolderMustBeAFolder) {
     auto file = testing_support::tempFile("not-a-folder");
     std::ofstream(file) << "x";
     EXPECT_NE(SetLogDir(""), 0);
-    EXPECT_NE(SetLogDir(file.c_str()), 0);
+    EXPECT_NE(SetLogDir(file.string().c_str()), 0);
     auto folder = file.parent_path() / ("logs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    EXPECT_EQ(SetLogDir(folder.c_str()), 0);
+    EXPECT_EQ(SetLogDir(folder.string().c_str()), 0);
     unsetenv("TERRAVO_SIM_SCENARIO");
     ASSERT_EQ(Initialize(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "mobile_device.log"));

@@ -64,8 +64,14 @@ TEST_F(DeviceSetup, FailuresLeaveOneLineEachAndSetUpGoesOn) {
 }
 
 TEST_F(DeviceSetup, LogFolderThatIsNotUtf8IsHandedOverRepaired) {
+#ifdef _WIN32
+    // Windows folder names are UTF-16 and may hold an unpaired surrogate.
+    runSetup(std::filesystem::path(std::wstring{L'C', L':', L'\\', 0xD800, L'u'}));
+    EXPECT_EQ(recording::calls().front(), (Call{"SetLogDir", {"C:\\\xEF\xBF\xBDu"}}));
+#else
     runSetup(std::filesystem::path("/home/\xFFu/.config"));
     EXPECT_EQ(recording::calls().front(), (Call{"SetLogDir", {"/home/\xEF\xBF\xBDu/.config"}}));
+#endif
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
             setenv("TERRAVO_SIM_SCENARIO", scenarioPath(scenario).c_str(), 1);
         setenv("TERRAVO_SIM_TIME_SCALE", testing_support::kTestTimeScale, 1);
         logPath = testing_support::tempFile(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        setenv("TERRAVO_SIM_LOG", logPath.c_str(), 1);
+        setenv("TERRAVO_SIM_LOG", logPath.string().c_str(), 1);
         ASSERT_EQ(Initialize(), 0) << take(GetLastPluginError());
         ASSERT_TRUE(log().waitFor(Attached, attachedDevices));
         mark();
@@ -325,7 +325,7 @@ TEST_F(Simulator, SetLocationFailuresFromTheScenario) {
         "developerModeEnabled":true,"location":{"fail":true,"error":"Location service crashed"}}]})";
     EventLog::instance().clear();
     RegisterDeviceEventCallback(&EventLog::callback);
-    setenv("TERRAVO_SIM_SCENARIO", path.c_str(), 1);
+    setenv("TERRAVO_SIM_SCENARIO", path.string().c_str(), 1);
     setenv("TERRAVO_SIM_TIME_SCALE", testing_support::kTestTimeScale, 1);
     ASSERT_EQ(Initialize(), 0) << take(GetLastPluginError());
     waitFor(Attached);

@@ -16,11 +16,16 @@ EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
 }
 }  // namespace
 
-TEST(Folders, WindowsDataFolderNeedsLocalAppData) {
-    EXPECT_EQ(windowsWebviewDataFolder(fakeEnv({{"LOCALAPPDATA", "C:/Users/a/AppData/Local"}})),
+TEST(Folders, WindowsDataFolderNeedsLocalAppDataAsValidText) {
+    EXPECT_EQ(windowsWebviewDataFolder(u"C:/Users/a/AppData/Local"),
               std::filesystem::path("C:/Users/a/AppData/Local/Terravo"));
-    EXPECT_FALSE(windowsWebviewDataFolder(fakeEnv({})));
-    EXPECT_FALSE(windowsWebviewDataFolder(fakeEnv({{"LOCALAPPDATA", ""}})));
+    EXPECT_EQ(windowsWebviewDataFolder(u"C:/Users/\u5F20/AppData/Local"),
+              std::filesystem::path(u"C:/Users/\u5F20/AppData/Local/Terravo"));
+    EXPECT_EQ(windowsWebviewDataFolder(u"C:/\U0001F4CD"), std::filesystem::path(u"C:/\U0001F4CD/Terravo"));
+    EXPECT_FALSE(windowsWebviewDataFolder(std::nullopt));
+    EXPECT_FALSE(windowsWebviewDataFolder(u""));
+    EXPECT_FALSE(windowsWebviewDataFolder(std::u16string{u'C', u':', 0xD800}));
+    EXPECT_FALSE(windowsWebviewDataFolder(std::u16string{0xDC00, u'C'}));
 }
 
 TEST(Folders, XdgVariablesWinOverHomeAndRelativeOnesAreIgnored) {

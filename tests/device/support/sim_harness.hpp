@@ -20,6 +20,13 @@
 
 #include "mobile_device.h"
 
+#ifdef _WIN32
+// The POSIX environment calls the tests use, over the C runtime's own, which
+// the library's getenv reads too.
+inline int setenv(const char* name, const char* value, int /*overwrite*/) { return _putenv_s(name, value); }
+inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 namespace testing_support {
 
 struct LibraryEvent {
