@@ -2,10 +2,15 @@
 # make test  — install what is missing, build, run every test
 BUILD_DIR ?= build/cmake
 JOBS ?= 2
+# The ASan + UBSan tree with the fuzz targets (clang).
+SANITIZE_DIR ?= build/sanitize
+# Seconds per fuzz target: `make fuzz`, and the short run inside `make test`.
+FUZZ_SECONDS ?= 300
+FUZZ_SMOKE_SECONDS ?= 3
 # MAPBOX=fake starts the local fake of the map services and points the app at it.
 MAPBOX ?=
 
-.PHONY: all deps build run test test-host test-ui test-browser test-tools test-e2e bench clean
+.PHONY: all deps build run test test-host test-sanitize test-ui test-browser test-tools test-e2e fuzz bench clean
 
 all: build
 
@@ -20,10 +25,23 @@ run: build
 	@scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
 
 test: build
-	@$(MAKE) --no-print-directory test-host test-ui test-tools test-browser test-e2e
+	@$(MAKE) --no-print-directory test-host test-sanitize test-ui test-tools test-browser test-e2e
 
 test-host:
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRAVO_SANITIZE=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 --log-level=WARNING >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j$(JOBS) --target sanitize_checks -- --no-print-directory -s
+
+# Host and device tests under ASan + UBSan, then each fuzz target briefly on its corpus.
+test-sanitize: sanitize-build
+	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS)
+	@scripts/run-fuzzers.sh $(SANITIZE_DIR) $(FUZZ_SMOKE_SECONDS)
+
+fuzz: sanitize-build
+	@scripts/run-fuzzers.sh $(SANITIZE_DIR) $(FUZZ_SECONDS)
 
 test-ui:
 	@npm run --silent typecheck

@@ -8,6 +8,8 @@ DEBIAN_PACKAGES=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitizer tree and the fuzz targets (libFuzzer is in clang's runtime package)
+  clang-14 libclang-rt-14-dev
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium

@@ -33,6 +33,19 @@ std::string originOf(const std::string& url) {
 
 }  // namespace
 
+void readHostSettingsText(std::string_view text, std::string_view source, LoadedSettings& into) {
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_object()) {
+        into.warnings.push_back(std::string(source) + " is not a JSON object; using defaults");
+        return;
+    }
+    HostSettings& s = into.settings;
+    readMember(parsed, "mapboxToken", s.mapboxToken, into.warnings);
+    readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, into.warnings);
+    readMember(parsed, "updateApiUrl", s.updateApiUrl, into.warnings);
+    readMember(parsed, "productPageUrl", s.productPageUrl, into.warnings);
+}
+
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env) {
     LoadedSettings out;
     HostSettings& s = out.settings;
@@ -41,15 +54,7 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
         if (in) {
             std::stringstream buf;
             buf << in.rdbuf();
-            auto parsed = nlohmann::json::parse(buf.str(), nullptr, false);
-            if (parsed.is_object()) {
-                readMember(parsed, "mapboxToken", s.mapboxToken, out.warnings);
-                readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, out.warnings);
-                readMember(parsed, "updateApiUrl", s.updateApiUrl, out.warnings);
-                readMember(parsed, "productPageUrl", s.productPageUrl, out.warnings);
-            } else {
-                out.warnings.push_back(file->string() + " is not a JSON object; using defaults");
-            }
+            readHostSettingsText(buf.str(), file->string(), out);
         }
     }
     readEnv(env, "TERRAVO_MAPBOX_TOKEN", s.mapboxToken);

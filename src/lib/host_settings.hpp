@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,10 @@ struct LoadedSettings {
 // `file` may be missing (defaults apply); a file that is not a JSON object is
 // reported and ignored, member by member where it can be read.
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env);
+
+// The file's part of loading: `text` read over `into.settings`; `source` names
+// the file in warnings.
+void readHostSettingsText(std::string_view text, std::string_view source, LoadedSettings& into);
 
 // What the page receives at load. `settingsFile` is where the settings are read
 // from, shown to users who want to add a token ("" when there is none).
