@@ -31,7 +31,10 @@ struct LoadedSettings {
 };
 
 // `file` may be missing (defaults apply); a file that is not a JSON object is
-// reported and ignored, member by member where it can be read.
+// reported and ignored, member by member where it can be read. The map and
+// update addresses become origins of the page's security policy, so only an
+// http(s) address with a host (and port) is taken; any other value is
+// reported and ignored.
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env);
 
 // The file's part of loading: `text` read over `into.settings`; `source` names
