@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/download_naming.hpp"
+#include "lib/utf8.hpp"
 
 using namespace terravo;
 namespace fs = std::filesystem;
@@ -15,8 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string suggested(reinterpret_cast<const char*>(data), size);
     const std::string name = sanitizeDownloadName(suggested);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) std::abort();
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) std::abort();
+    if (name.size() > kMaxDownloadNameBytes || utf8::repair(name) != name) std::abort();
+    utf8::decode(name, [](char32_t c, std::string_view) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const bool bidi = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F;
+        if (control || bidi || c == 0x200B || c == 0xFEFF) std::abort();
+    });
 
     // The first two candidates are taken, so the numbered form is exercised too.
     int asked = 0;
