@@ -6,9 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include <cmath>
+
+#include "lib/app_config.hpp"
 #include "lib/device_commands.hpp"
+#include "lib/open_url_command.hpp"
 #include "lib/window_commands.hpp"
 #include "recording_library/recording_library.hpp"
+#include "webview/page_protocol.hpp"
 
 using namespace terravo;
 
@@ -39,23 +44,34 @@ CommandRouter& router() {
     static CommandRouter r = [] {
         CommandRouter made;
         registerWindowCommands(made, window);
-        registerDeviceCommands(made, [](const std::string&) { return Result<void>{}; });
+        registerOpenUrlCommand(made, [](const std::string&) { return Result<void>{}; });
+        registerDeviceCommands(made);
         return made;
     }();
     return r;
+}
+
+bool onEarth(const Json& lat, const Json& lng) {
+    const double a = lat.get<double>(), b = lng.get<double>();
+    return std::isfinite(a) && std::isfinite(b) && a >= -90 && a <= 90 && b >= -180 && b <= 180;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     recording::reset();
-    Json request = Json::parse(data, data + size, nullptr, false);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) return 0;
-    const Json args = request.contains("args") ? request["args"] : Json::object();
-    CommandResult result = router().dispatch(request["cmd"].get<std::string>(), args);
-    // Every answer must reach the page as JSON text.
-    if (result) (void)result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string message(reinterpret_cast<const char*>(data), size);
+    // Answered as JSON text or an error text, never left without an answer.
+    static const std::string page = std::string(app::kOrigin) + "/index.html";
+    (void)answerCommandMessage(router(), page, message);
     // Every text the library handed out went back to it, once.
     if (recording::outstandingTexts() != 0 || recording::badFrees() != 0) std::abort();
+    // No position off the globe reached the library.
+    for (const recording::Call& call : recording::calls()) {
+        const auto& a = call.args;
+        if (call.function == "SetLocation" && !onEarth(a[0], a[1])) std::abort();
+        if ((call.function == "SetLocationAsync" || call.function == "SetLocationForDevice") && !onEarth(a[1], a[2]))
+            std::abort();
+    }
     return 0;
 }
