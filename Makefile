@@ -4,10 +4,15 @@
 BUILD_DIR ?= build/cmake
 WINDOWS_BUILD_DIR ?= build/windows
 JOBS ?= 2
+# The ASan + UBSan tree with the fuzz targets (clang).
+SANITIZE_DIR ?= build/sanitize
+# Seconds per fuzz target: `make fuzz`, and the short run inside `make test`.
+FUZZ_SECONDS ?= 300
+FUZZ_SMOKE_SECONDS ?= 3
 # MAPBOX=fake starts the local fake of the map services and points the app at it.
 MAPBOX ?=
 
-.PHONY: all deps build windows run test test-host test-windows test-ui test-browser test-tools test-e2e bench clean
+.PHONY: all deps build windows run test test-host test-windows test-sanitize test-ui test-browser test-tools test-e2e fuzz bench clean
 
 all: build
 
@@ -29,13 +34,26 @@ run: build
 	@scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
 
 test: build windows
-	@$(MAKE) --no-print-directory test-host test-windows test-ui test-tools test-browser test-e2e
+	@$(MAKE) --no-print-directory test-host test-windows test-sanitize test-ui test-tools test-browser test-e2e
 
 test-host:
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 test-windows:
 	@scripts/test-windows.sh $(WINDOWS_BUILD_DIR) $(JOBS)
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRAVO_SANITIZE=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 --log-level=WARNING >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j$(JOBS) --target sanitize_checks -- --no-print-directory -s
+
+# Host and device tests under ASan + UBSan, then each fuzz target briefly on its corpus.
+test-sanitize: sanitize-build
+	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS)
+	@scripts/run-fuzzers.sh $(SANITIZE_DIR) $(FUZZ_SMOKE_SECONDS)
+
+fuzz: sanitize-build
+	@scripts/run-fuzzers.sh $(SANITIZE_DIR) $(FUZZ_SECONDS)
 
 test-ui:
 	@npm run --silent typecheck

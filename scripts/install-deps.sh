@@ -10,6 +10,8 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the Windows cross-build (make windows) and its tests under wine
   g++-mingw-w64-x86-64-posix wine64
+  # the sanitizer tree and the fuzz targets (libFuzzer is in clang's runtime package)
+  clang-14 libclang-rt-14-dev
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium

@@ -1,5 +1,6 @@
 #include "lib/command_args.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace terravo {
@@ -7,15 +8,28 @@ namespace {
 
 std::string got(const Json& value) { return std::string("got ") + value.type_name(); }
 
+// A position a device can take: finite degrees within ±limit. Checked here so a
+// latitude of 95 or a NaN never reaches a device library.
+std::string degrees(const Json& value, double limit) {
+    if (!value.is_number()) return "expected a number, " + got(value);
+    const double d = value.get<double>();
+    const std::string range = "from -" + std::to_string(int(limit)) + " to " + std::to_string(int(limit));
+    if (!std::isfinite(d)) return "expected degrees " + range + ", got a number that is not finite";
+    if (d < -limit || d > limit) return "expected degrees " + range + ", got " + value.dump();
+    return "";
+}
+
 // The reason a value does not fit `type`, or "" when it fits.
 std::string mismatch(ArgType type, const Json& value) {
     switch (type) {
         case ArgType::Text:
             return value.is_string() ? "" : "expected a string, " + got(value);
         case ArgType::Number:
-        case ArgType::Latitude:
-        case ArgType::Longitude:
             return value.is_number() ? "" : "expected a number, " + got(value);
+        case ArgType::Latitude:
+            return degrees(value, 90);
+        case ArgType::Longitude:
+            return degrees(value, 180);
         case ArgType::Bool:
             return value.is_boolean() ? "" : "expected a boolean, " + got(value);
         case ArgType::Int32: {

@@ -16,7 +16,7 @@
 namespace terravo {
 
 // Text: JSON string. Number: any JSON number, read as double. Latitude and
-// Longitude: degrees as a JSON number, read as double. Int32: a JSON integer
+// Longitude: degrees as a finite JSON number within ±90 and ±180, read as double. Int32: a JSON integer
 // in the signed 32-bit range. Bool: JSON true/false.
 enum class ArgType { Text, Number, Latitude, Longitude, Int32, Bool };
 

@@ -1,5 +1,7 @@
 #include "lib/host_settings.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -9,29 +11,98 @@
 namespace terravo {
 namespace {
 
-void readMember(const nlohmann::json& obj, const char* key, std::string& into, std::vector<std::string>& warnings) {
+// An absolute http(s) address whose host (and port) can stand as an origin in
+// the page's security policy, with nothing in it that could end or extend a
+// policy directive. Hand-written: a full URL parser would accept far more.
+bool isServiceAddress(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return false;
+    std::string scheme(url.substr(0, schemeEnd));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    const std::size_t i = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#", i), url.size());
+    std::string_view host = url.substr(i, authorityEnd - i);
+    if (host.empty()) return false;
+    if (host.front() == '[') {  // an IPv6 literal
+        const auto close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        for (char c : host.substr(1, close - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        host.remove_prefix(close + 1);
+        if (!host.empty() && host.front() != ':') return false;
+    } else {
+        const auto colon = host.find(':');
+        const std::string_view name = host.substr(0, colon);
+        if (name.empty() || name.front() == '.' || name.front() == '-') return false;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+        host.remove_prefix(name.size());
+    }
+    if (!host.empty()) {  // ":port"
+        const std::string_view port = host.substr(1);
+        if (port.empty() || port.size() > 5) return false;
+        for (char c : port)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (std::stoi(std::string(port)) > 65535) return false;
+    }
+    // Path, query and fragment: printable URL characters only, never a policy separator.
+    for (char c : url.substr(authorityEnd)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == ';' || c == ',' || c == '\'' || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+using Check = bool (*)(std::string_view);
+
+void readMember(const nlohmann::json& obj, const char* key, std::string& into, std::vector<std::string>& warnings,
+                Check check = nullptr) {
     auto it = obj.find(key);
     if (it == obj.end()) return;
-    if (it->is_string()) {
-        into = it->get<std::string>();
-    } else {
+    if (!it->is_string()) {
         warnings.push_back(std::string("setting \"") + key + "\" must be a text; ignored");
+    } else if (check && !check(it->get_ref<const std::string&>())) {
+        warnings.push_back(std::string("setting \"") + key + "\" is not an http(s) address with a host; ignored");
+    } else {
+        into = it->get<std::string>();
     }
 }
 
-void readEnv(const EnvLookup& env, const char* name, std::string& into) {
-    if (auto v = env(name); v && !v->empty()) into = *v;
+// The value is never echoed: it may hold anything, a terminal escape included.
+void readEnv(const EnvLookup& env, const char* name, std::string& into, std::vector<std::string>& warnings,
+             Check check = nullptr) {
+    auto v = env(name);
+    if (!v || v->empty()) return;
+    if (check && !check(*v)) {
+        warnings.push_back(std::string(name) + " is not an http(s) address with a host; ignored");
+        return;
+    }
+    into = *v;
 }
 
-// "https://host:port/path" → "https://host:port"; anything unparseable gives "".
+// "https://Host:port/path" → "https://host:port"; only for addresses that passed isServiceAddress.
 std::string originOf(const std::string& url) {
-    auto scheme = url.find("://");
-    if (scheme == std::string::npos) return "";
-    auto end = url.find_first_of("/?#", scheme + 3);
-    return url.substr(0, end);
+    const auto start = url.find("://") + 3;
+    std::string origin = url.substr(0, url.find_first_of("/?#", start));
+    for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
 }
 
 }  // namespace
+
+void readHostSettingsText(std::string_view text, std::string_view source, LoadedSettings& into) {
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_object()) {
+        into.warnings.push_back(std::string(source) + " is not a JSON object; using defaults");
+        return;
+    }
+    HostSettings& s = into.settings;
+    readMember(parsed, "mapboxToken", s.mapboxToken, into.warnings);
+    readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, into.warnings, isServiceAddress);
+    readMember(parsed, "updateApiUrl", s.updateApiUrl, into.warnings, isServiceAddress);
+    readMember(parsed, "productPageUrl", s.productPageUrl, into.warnings);
+}
 
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env) {
     LoadedSettings out;
@@ -41,21 +112,13 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
         if (in) {
             std::stringstream buf;
             buf << in.rdbuf();
-            auto parsed = nlohmann::json::parse(buf.str(), nullptr, false);
-            if (parsed.is_object()) {
-                readMember(parsed, "mapboxToken", s.mapboxToken, out.warnings);
-                readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, out.warnings);
-                readMember(parsed, "updateApiUrl", s.updateApiUrl, out.warnings);
-                readMember(parsed, "productPageUrl", s.productPageUrl, out.warnings);
-            } else {
-                out.warnings.push_back(file->string() + " is not a JSON object; using defaults");
-            }
+            readHostSettingsText(buf.str(), file->string(), out);
         }
     }
-    readEnv(env, "TERRAVO_MAPBOX_TOKEN", s.mapboxToken);
-    readEnv(env, "TERRAVO_MAPBOX_API_URL", s.mapboxApiUrl);
-    readEnv(env, "TERRAVO_UPDATE_API_URL", s.updateApiUrl);
-    readEnv(env, "TERRAVO_PRODUCT_PAGE_URL", s.productPageUrl);
+    readEnv(env, "TERRAVO_MAPBOX_TOKEN", s.mapboxToken, out.warnings);
+    readEnv(env, "TERRAVO_MAPBOX_API_URL", s.mapboxApiUrl, out.warnings, isServiceAddress);
+    readEnv(env, "TERRAVO_UPDATE_API_URL", s.updateApiUrl, out.warnings, isServiceAddress);
+    readEnv(env, "TERRAVO_PRODUCT_PAGE_URL", s.productPageUrl, out.warnings);
     return out;
 }
 
@@ -79,8 +142,9 @@ std::string redactToken(const std::string& token) {
 std::string contentSecurityPolicy(const HostSettings& s) {
     std::set<std::string> connect = {"'self'", "https://api.mapbox.com", "https://events.mapbox.com",
                                      "https://*.tiles.mapbox.com"};
+    // Settings are checked when read; a value set in code is checked here again.
     for (const auto& url : {s.mapboxApiUrl, s.updateApiUrl}) {
-        if (auto o = originOf(url); !o.empty()) connect.insert(o);
+        if (isServiceAddress(url)) connect.insert(originOf(url));
     }
     std::string connectSrc;
     for (const auto& c : connect) connectSrc += " " + c;

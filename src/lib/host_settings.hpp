@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,15 @@ struct LoadedSettings {
 };
 
 // `file` may be missing (defaults apply); a file that is not a JSON object is
-// reported and ignored, member by member where it can be read.
+// reported and ignored, member by member where it can be read. The map and
+// update addresses become origins of the page's security policy, so only an
+// http(s) address with a host (and port) is taken; any other value is
+// reported and ignored.
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env);
+
+// The file's part of loading: `text` read over `into.settings`; `source` names
+// the file in warnings.
+void readHostSettingsText(std::string_view text, std::string_view source, LoadedSettings& into);
 
 // What the page receives at load. `settingsFile` is where the settings are read
 // from, shown to users who want to add a token ("" when there is none).

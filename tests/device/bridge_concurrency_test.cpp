@@ -1,8 +1,12 @@
-// Callbacks from many library threads at once, built with ThreadSanitizer:
-// nothing lost, each thread's order kept, and the simulated library itself
-// race-free while commands and events cross.
+// Callbacks from many library threads at once, and a load of events from many
+// host threads, built with ThreadSanitizer: nothing lost, each thread's order
+// kept, and the simulated library itself race-free while commands and events cross.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "event_bridge/event_bridge.hpp"
+#include "lib/event_queue.hpp"
 #include "mobile_device/mobile_device.hpp"
 #include "support/recording_sink.hpp"
 
@@ -54,6 +59,68 @@ TEST_F(BridgeConcurrency, CallbacksFromManyThreadsAreAllDeliveredInEachThreadsOr
     for (int i = 0; i < kPerThread; ++i) expected[i] = i;
     ASSERT_EQ(seen.size(), std::size_t(kThreads));
     for (const auto& [thread, seqs] : seen) EXPECT_EQ(seqs, expected) << "from thread " << thread;
+}
+
+// The host's own route for events from other threads, as the window backend
+// takes it: serialised at once, queued, and the first event after a drain
+// wakes the UI thread, which drains everything queued so far as one batch.
+class QueueSink : public terravo::EventSink {
+public:
+    void emit(std::string_view name, const json& payload) override {
+        if (queue.push(std::string(name), payload.dump())) {
+            std::lock_guard lock(mu);
+            ++wakeups;
+            woken.notify_one();
+        }
+    }
+    terravo::EventQueue queue;
+    std::mutex mu;
+    std::condition_variable woken;
+    int wakeups = 0;
+};
+
+TEST(EventLoad, SixteenHostThreadsOfAHundredThousandEventsArriveCompleteAndInOrder) {
+    constexpr int kThreads = 16;
+    constexpr int kPerThread = 100'000;
+    QueueSink sink;
+    std::atomic<int> running{kThreads};
+    std::vector<int> next(kThreads, 0);
+    std::size_t delivered = 0, outOfOrder = 0;
+    std::thread ui([&] {
+        auto take = [&] {
+            const auto batch = sink.queue.drain();
+            if (!batch.empty()) (void)terravo::buildDeliveryBatch(batch);
+            for (const auto& e : batch) {
+                // [thread, seq]
+                const int t = std::atoi(e.payloadJson.c_str() + 1);
+                const auto comma = e.payloadJson.find(',');
+                const int seq = comma == std::string::npos ? -1 : std::atoi(e.payloadJson.c_str() + comma + 1);
+                if (t < 0 || t >= kThreads || seq != next[t]) ++outOfOrder;
+                if (t >= 0 && t < kThreads) next[t] = seq + 1;
+                ++delivered;
+            }
+        };
+        for (int seen = 0; running.load() > 0;) {
+            std::unique_lock lock(sink.mu);
+            sink.woken.wait_for(lock, std::chrono::milliseconds(50), [&] { return sink.wakeups != seen; });
+            seen = sink.wakeups;
+            lock.unlock();
+            take();
+        }
+        take();
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &sink, &running] {
+            for (int i = 0; i < kPerThread; ++i) sink.emit("test:event", json::array({t, i}));
+            running.fetch_sub(1);
+        });
+    for (auto& th : threads) th.join();
+    ui.join();
+
+    EXPECT_EQ(delivered, std::size_t(kThreads) * kPerThread);
+    EXPECT_EQ(outOfOrder, 0u);
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kPerThread) << "thread " << t;
 }
 
 TEST_F(BridgeConcurrency, SimulatedLibraryWithCommandsAndEventsCrossing) {

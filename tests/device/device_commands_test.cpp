@@ -1,5 +1,7 @@
 // The device commands against the recording library: what reaches the
 // library, what the page gets back, and that no text leaks or is freed twice.
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,8 +89,8 @@ const std::vector<Row>& rows() {
         {"devmode_enable", {{"udid", "u1"}, {"postRestart", false}}, {{"EnableDeveloperMode", -1}}, {},
          {call("EnableDeveloperMode", {"u1", 0})}, nullptr, "Failed to enable developer mode"},
 
-        // No range check: the library decides about latitude 95.
-        {"location_set", {{"latitude", 95}, {"longitude", -200.5}}, {}, {}, {call("SetLocation", {95.0, -200.5})},
+        // The edges of the range are positions too.
+        {"location_set", {{"latitude", 90}, {"longitude", -180}}, {}, {}, {call("SetLocation", {90.0, -180.0})},
          nullptr, {}},
         {"location_set", {{"latitude", 39.9}, {"longitude", 116.4}}, {{"SetLocation", -1}},
          {{"GetLastPluginError", "No device connected"}},
@@ -204,6 +206,15 @@ TEST_F(DeviceCommands, ArgumentErrorsNameCommandAndKeyAndNothingReachesTheLibrar
         {"location_set_async", {{"udid", "u1"}, {"latitude", "40"}, {"longitude", 1}}, "latitude",
          "expected a number, got string"},
         {"location_set", {{"latitude", 1}, {"longitude", nullptr}}, "longitude", "expected a number, got null"},
+        {"location_set", {{"latitude", 95}, {"longitude", 1}}, "latitude", "expected degrees from -90 to 90, got 95"},
+        {"location_set_async", {{"udid", "u1"}, {"latitude", -90.5}, {"longitude", 1}}, "latitude",
+         "expected degrees from -90 to 90, got -90.5"},
+        {"location_set_for_device", {{"udid", "u1"}, {"latitude", 1}, {"longitude", 180.25}}, "longitude",
+         "expected degrees from -180 to 180, got 180.25"},
+        {"location_set_async", {{"udid", "u1"}, {"latitude", std::numeric_limits<double>::infinity()}, {"longitude", 1}}, "latitude",
+         "expected degrees from -90 to 90, got a number that is not finite"},
+        {"location_set", {{"latitude", 1}, {"longitude", std::nan("")}}, "longitude",
+         "expected degrees from -180 to 180, got a number that is not finite"},
         {"wifi_start_discovery", {{"timeoutSeconds", 2.5}}, "timeoutSeconds", "expected an integer, got 2.5"},
         {"wifi_start_discovery", {{"timeoutSeconds", 3000000000LL}}, "timeoutSeconds",
          "expected an integer in the signed 32-bit range, got 3000000000"},

@@ -60,3 +60,55 @@ TEST(HostSettings, PolicyAllowsConfiguredServicesAndNoFrames) {
     EXPECT_EQ(csp.find("/base"), std::string::npos);
     EXPECT_NE(csp.find("frame-src 'none'"), std::string::npos);
 }
+
+TEST(HostSettings, ServiceAddressesMustBeHttpWithAHost) {
+    struct Case {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:4711/base", true},
+        {"https://api.example.com", true},
+        {"https://[::1]:8443/v1?x=1", true},
+        {"HTTPS://API.EXAMPLE.COM", true},
+        {"javascript:alert(1)", false},
+        {"https://a.example; script-src *", false},
+        {"https://a.example/x;script-src", false},
+        {"https://a.example 'unsafe-eval'", false},
+        {"https:///path", false},
+        {"https://user@a.example", false},
+        {"https://a.example:99999", false},
+        {"https://a.example:", false},
+        {"ftp://a.example", false},
+        {"data:text/html,x", false},
+        {"https://*.example.com", false},
+        {"https://a.example/\x1b[31m", false},
+    };
+    const HostSettings defaults;
+    for (const auto& c : cases) {
+        const auto file = writeTemp("terravo-settings-url.json", nlohmann::json{{"mapboxApiUrl", c.url}}.dump());
+        const auto fromFile = loadHostSettings(file, fakeEnv({}));
+        const auto fromEnv = loadHostSettings(std::nullopt, fakeEnv({{"TERRAVO_UPDATE_API_URL", c.url}}));
+        if (c.taken) {
+            EXPECT_EQ(fromFile.settings.mapboxApiUrl, c.url);
+            EXPECT_EQ(fromEnv.settings.updateApiUrl, c.url);
+            EXPECT_TRUE(fromFile.warnings.empty() && fromEnv.warnings.empty()) << c.url;
+        } else {
+            EXPECT_EQ(fromFile.settings.mapboxApiUrl, defaults.mapboxApiUrl) << c.url;
+            EXPECT_EQ(fromEnv.settings.updateApiUrl, defaults.updateApiUrl) << c.url;
+            ASSERT_EQ(fromFile.warnings.size(), 1u) << c.url;
+            ASSERT_EQ(fromEnv.warnings.size(), 1u) << c.url;
+            EXPECT_NE(fromFile.warnings[0].find("mapboxApiUrl"), std::string::npos);
+            EXPECT_EQ(fromEnv.warnings[0].find(c.url), std::string::npos) << "the value is not echoed";
+        }
+    }
+}
+
+TEST(HostSettings, PolicyTakesOnlyTheOriginOfACheckedAddress) {
+    HostSettings s;
+    s.updateApiUrl = "https://a.example; script-src *";  // set in code, never read from a file
+    const auto csp = contentSecurityPolicy(s);
+    EXPECT_EQ(csp.find("a.example"), std::string::npos);
+    EXPECT_EQ(csp.find("script-src *"), std::string::npos);
+    s.updateApiUrl = "HTTPS://API.Example.COM:8443/v1";
+    EXPECT_NE(contentSecurityPolicy(s).find(" https://api.example.com:8443 "), std::string::npos);
+}

@@ -36,6 +36,9 @@ export function hostGlobal(win: Window = window): HostGlobal {
   return win.__TERRAVO__;
 }
 
+/** The rejection of every invoke when the page runs without the app around it. */
+export const HOST_UNAVAILABLE = 'Host is not available';
+
 /**
  * The adapter over the web view's message handler "terravo". Arguments are
  * serialised here: a value the host cannot read (a function, a node, a cycle)
@@ -64,7 +67,7 @@ export function createBridgeAdapter(win: Window = window): HostAdapter {
   return {
     async invoke<T>(cmd: string, args: CommandArgs = {}): Promise<T> {
       const handler = win.webkit?.messageHandlers?.terravo;
-      if (!handler) throw new Error('Host is not available');
+      if (!handler) throw new Error(HOST_UNAVAILABLE);
       let message: string;
       try {
         message = JSON.stringify({ cmd, args });

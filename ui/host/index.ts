@@ -1,4 +1,4 @@
-import { createBridgeAdapter, hostGlobal } from './bridge';
+import { createBridgeAdapter, hostGlobal, HOST_UNAVAILABLE } from './bridge';
 import type { CommandArgs, HostAdapter, HostConfig, Unlisten } from './types';
 import { version } from '../../package.json';
 import defaultSettings from '../../src/lib/default_settings.json';
@@ -21,6 +21,15 @@ export function setHost(adapter: HostAdapter | null): void {
 
 export function invoke<T = unknown>(cmd: string, args?: CommandArgs): Promise<T> {
   return getHost().invoke<T>(cmd, args);
+}
+
+/**
+ * Whether a rejected invoke of `cmd` means the host has no such command (or no
+ * host is there at all), as opposed to the command refusing the request.
+ */
+export function isMissingCommand(err: unknown, cmd: string): boolean {
+  const message = err instanceof Error ? err.message : String(err);
+  return message === `Command ${cmd} not found` || message === HOST_UNAVAILABLE;
 }
 
 export function listen<T = unknown>(name: string, handler: (payload: T) => void): Unlisten {

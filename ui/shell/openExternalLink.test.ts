@@ -22,16 +22,24 @@ describe('openExternalLink', () => {
     expect(open).not.toHaveBeenCalled();
   });
 
-  it('falls back to a new window without opener when the command fails, and swallows errors', async () => {
+  it.each([
+    ['a host without the command', 'Command open_external_url not found', true],
+    ['no host at all', 'Host is not available', true],
+    ['a refused address', 'Only http(s) URLs can be opened', false],
+    ['a failed hand-off', 'No browser hand-off is available', false],
+  ])('%s: a window is opened only when the command is missing', async (_case, error, fallsBack) => {
     const host = createFakeHost();
     host.answer('open_external_url', () => {
-      throw new Error('Only http(s) URLs can be opened');
+      throw new Error(error);
     });
     setHost(host);
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
     const open = vi.spyOn(window, 'open').mockImplementation(() => {
       throw new Error('blocked');
     });
     await expect(openExternalLink('https://example.org/')).resolves.toBeUndefined();
-    expect(open).toHaveBeenCalledWith('https://example.org/', '_blank', 'noopener,noreferrer');
+    if (fallsBack) expect(open).toHaveBeenCalledWith('https://example.org/', '_blank', 'noopener,noreferrer');
+    else expect(open).not.toHaveBeenCalled();
+    open.mockRestore();
   });
 });

@@ -66,3 +66,16 @@ export function offsetMeters(p: LatLng, north: number, east: number): LatLng {
     lng: p.lng + east / (METERS_PER_DEGREE * Math.cos(p.lat * RAD)),
   };
 }
+
+/** `lng` in −180…180, the same meridian (180 stays 180): what a device accepts. Maps report longitudes past ±180 once panned across the date line. */
+export function wrapLongitude(lng: number): number {
+  if (lng >= -180 && lng <= 180) return lng;
+  const wrapped = ((((lng + 180) % 360) + 360) % 360) - 180;
+  return wrapped === -180 && lng > 0 ? 180 : wrapped;
+}
+
+/** A point a device can be sent: finite, latitude in −90…90, longitude wrapped into −180…180; null when there is none. */
+export function devicePoint(p: LatLng): LatLng | null {
+  if (!Number.isFinite(p.lat) || !Number.isFinite(p.lng) || p.lat < -90 || p.lat > 90) return null;
+  return { lat: p.lat, lng: wrapLongitude(p.lng) };
+}

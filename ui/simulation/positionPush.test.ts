@@ -36,6 +36,20 @@ describe('position push', () => {
     ]);
   });
 
+  it('a longitude past ±180 goes out wrapped; a latitude out of range or a non-finite number is not sent', () => {
+    devices = [{ udid: 'A' }];
+    sim.getState().setSimulatedMarker({ lat: 1, lng: 190 });
+    expect(host.calls.map((c) => c.args.longitude)).toEqual([-170]);
+    host.calls.length = 0;
+    for (const bad of [{ lat: 91, lng: 2 }, { lat: Number.NaN, lng: 2 }, { lat: 2, lng: Number.POSITIVE_INFINITY }]) {
+      push.stop();
+      push = createPositionPush({ simulation: sim, connectedDevices: () => devices, invoke: host.invoke });
+      push.start();
+      sim.getState().setSimulatedMarker(bad);
+    }
+    expect(host.calls).toEqual([]);
+  });
+
   it('the same position twice sends once per device', async () => {
     move(1);
     await at(500);

@@ -1,3 +1,4 @@
+import { devicePoint } from './geo';
 import type { SimulationStore } from './simulationStore';
 import { samePosition, type LatLng } from './types';
 
@@ -8,12 +9,15 @@ export type Invoke = (cmd: string, args: Record<string, unknown>) => Promise<unk
 /**
  * One "location_set_async" per connected device, in list order, without
  * waiting. Device failures never reach the user: the UI's position is authoritative.
+ * A longitude past ±180 goes out wrapped; a point no device accepts is not sent.
  */
 export function sendToDevices(invoke: Invoke, devices: readonly { udid: string }[], p: LatLng): void {
+  const point = devicePoint(p);
+  if (!point) return;
   for (const { udid } of devices) {
     let request: Promise<unknown>;
     try {
-      request = invoke('location_set_async', { udid, latitude: p.lat, longitude: p.lng });
+      request = invoke('location_set_async', { udid, latitude: point.lat, longitude: point.lng });
     } catch {
       continue;
     }

@@ -131,6 +131,37 @@ describe('repository and store', () => {
     expect(t.stored()).toHaveLength(1);
   });
 
+  it('each stored bookmark is checked member by member; what had to change is kept aside by the next write', () => {
+    const stored = [
+      { type: 'teleport', name: 'ok', point: P(48.85, 2.35), id: 'ok', createdAt: 5 },
+      { type: 'teleport', name: 'north of the pole', point: P(95, 2), id: 'pole', createdAt: 4 },
+      { type: 'multiTeleport', name: 7, points: [P(1, 1), { lat: 'x', lng: 1 }], id: 'multi', createdAt: 'today' },
+      { type: 'route', name: 'dateline', routeStart: P(10, 190), routeEnd: P(11, 1), routePlanning: 'yes', id: 'route', createdAt: 3 },
+      { type: 'joystick', name: 'unknown type', id: 'odd', createdAt: 2 },
+      { type: 'teleport', name: 'no id', point: P(1, 1), createdAt: 1 },
+      'not a bookmark',
+    ];
+    const text = JSON.stringify(stored);
+    const t = setup({ [BOOKMARKS_KEY]: text });
+    expect(t.s().bookmarks).toEqual([
+      stored[0],
+      { type: 'teleport', name: 'north of the pole', id: 'pole', createdAt: 4 },
+      { type: 'multiTeleport', name: '', id: 'multi', createdAt: 0 },
+      { type: 'route', name: 'dateline', routeStart: P(10, -170), routeEnd: P(11, 1), id: 'route', createdAt: 3 },
+    ]);
+    t.s().renameBookmark('ok', 'renamed');
+    expect(t.storage.data.get(UNREADABLE_KEY)).toBe(text);
+    expect(t.stored().map((b: Bookmark) => b.id)).toEqual(['ok', 'pole', 'multi', 'route']);
+  });
+
+  it('a broken point is never loaded or sent', async () => {
+    const sim = createSimulationStore();
+    const t = setup({ [BOOKMARKS_KEY]: JSON.stringify([{ type: 'teleport', name: 'x', point: P(95, 2), id: 'x', createdAt: 1 }]) });
+    const before = sim.getState().teleportTarget;
+    await loadBookmark(t.s().bookmarks[0], { sim, confirm: async () => true, stopMessage: '' });
+    expect(sim.getState().teleportTarget).toBe(before);
+  });
+
   it('a refused write keeps the list in memory and says so; the next accepted write stores that list', () => {
     const t = setup({ [BOOKMARKS_KEY]: JSON.stringify(seed) });
     t.storage.fill(true);

@@ -70,6 +70,37 @@ describe('loading', () => {
     expect(store.getState().cooldown).toEqual({ ...DEFAULT_COOLDOWN, gameWarning: false, gameWarningMutedUntil: 7 });
   });
 
+  it('a member of the wrong type takes its default and the rest of the record is kept', () => {
+    const { store, storage } = setup({
+      theme: 7,
+      language: ['de'],
+      defaultCenter: { lat: 95, lng: 2 },
+      defaultZoom: '13',
+      restoreLastPosition: 'yes',
+      cooldown: { enabled: false, gameWarningMutedUntil: 'next week', skipWarningMutedUntil: 42 },
+      route: { speed: 'fast', loopCount: 2.5, loopMode: 'spiral', directionsProfile: 'walking' },
+      multiRoute: { realisticMode: 1, loopCount: 3 },
+      joystick: { size: null, speed: 2 },
+    });
+    const d = defaultSettings();
+    expect(store.getState()).toMatchObject({
+      theme: 'system',
+      language: 'en',
+      defaultCenter: d.defaultCenter,
+      defaultZoom: 13,
+      restoreLastPosition: false,
+      cooldown: { ...DEFAULT_COOLDOWN, enabled: false, skipWarningMutedUntil: 42 },
+      route: { ...d.route, directionsProfile: 'walking' },
+      multiRoute: { ...d.multiRoute, loopCount: 3 },
+      joystick: { ...d.joystick, speed: 2 },
+    });
+    expect(storage.data.has(UNREADABLE_COPY_KEY)).toBe(false);
+  });
+
+  it('a stored default centre across the date line is read wrapped', () => {
+    expect(setup({ defaultCenter: { lat: 10, lng: 190 } }).store.getState().defaultCenter).toEqual({ lat: 10, lng: -170 });
+  });
+
   it.each([['xx', 'en'], [null, 'en'], ['th', 'th']])('stored language %s loads as %s', (language, expected) => {
     expect(setup({ language }).store.getState().language).toBe(expected);
   });

@@ -1,6 +1,20 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
 import { resolveLanguage, type LanguageCode } from '../i18n/languages';
+import {
+  asBoolean,
+  asInteger,
+  asNumber,
+  asOneOf,
+  asPoint,
+  asString,
+  isPlainObject,
+  keepAside,
+  parseStored,
+  readMembers,
+  unreadableKey,
+  type MemberReaders,
+} from '../storage/stored';
 import { SETTINGS_STORAGE_KEY } from './storedLanguage';
 
 export type ThemeValue = 'system' | 'light' | 'dark';
@@ -42,7 +56,7 @@ export interface JoystickSettings {
 
 /** The persisted record, member order as written. */
 export interface SettingsRecord {
-  /** Stored text is not checked on load, so it may hold another value. */
+  /** Stored text is only checked to be text on load, so it may hold another value. */
   theme: ThemeValue;
   language: LanguageCode;
   defaultCenter: { lat: number; lng: number };
@@ -123,7 +137,7 @@ export function defaultSettings(): SettingsRecord {
 }
 
 /** Where an unreadable record's text is kept, so the next write does not destroy the user's only copy. */
-export const UNREADABLE_COPY_KEY = `${SETTINGS_STORAGE_KEY}.unreadable`;
+export const UNREADABLE_COPY_KEY = unreadableKey(SETTINGS_STORAGE_KEY);
 
 export interface SettingsDeps {
   storage?: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
@@ -138,62 +152,78 @@ export interface SettingsDeps {
 const messageOf = (err: unknown) =>
   typeof err === 'object' && err !== null && 'message' in err ? String((err as { message: unknown }).message) : String(err);
 
-const isPlainObject = (v: unknown): v is Record<string, unknown> =>
-  typeof v === 'object' && v !== null && !Array.isArray(v);
+const COOLDOWN_READERS: MemberReaders<CooldownSettings> = {
+  enabled: asBoolean,
+  gameWarning: asBoolean,
+  gameWarningMutedUntil: asNumber,
+  skipWarning: asBoolean,
+  skipWarningMutedUntil: asNumber,
+  continueWarning: asBoolean,
+  continueWarningMutedUntil: asNumber,
+};
+const LOOP_MODES: readonly LoopMode[] = ['roundTrip', 'circular'];
+const PROFILES: readonly DirectionsProfile[] = ['driving', 'walking', 'cycling'];
+const ROUTE_READERS: MemberReaders<RouteSettings> = {
+  speed: asNumber,
+  directionsProfile: (v, d) => asOneOf(v, PROFILES, d),
+  realisticMode: asBoolean,
+  routePlanning: asBoolean,
+  loopCount: asInteger,
+  loopMode: (v, d) => asOneOf(v, LOOP_MODES, d),
+};
+const MULTI_ROUTE_READERS: MemberReaders<MultiRouteSettings> = {
+  speed: asNumber,
+  realisticMode: asBoolean,
+  loopCount: asInteger,
+  loopMode: (v, d) => asOneOf(v, LOOP_MODES, d),
+};
+const JOYSTICK_READERS: MemberReaders<JoystickSettings> = {
+  speed: asNumber,
+  rotationSensitivity: asNumber,
+  size: asNumber,
+};
 
-/** Read rules of the stored record: present members win, groups are overlaid one level deep. */
+/**
+ * Read rules of the stored record: each member is type-checked and takes its
+ * default when it does not fit; groups are read member by member over their
+ * defaults, members this version does not know are kept. The theme is any
+ * text (the theme applier decides what an unknown one means).
+ */
 export function loadSettings(
   storage: SettingsDeps['storage'],
   log: Pick<Console, 'warn'> = console,
 ): SettingsRecord {
+  let stored: Record<string, unknown> = {};
   let text: string | null = null;
   try {
     text = storage?.getItem(SETTINGS_STORAGE_KEY) ?? null;
   } catch (err) {
     log.warn('[Settings] could not read the stored preferences', err);
   }
-  let stored: Record<string, unknown> = {};
   if (text != null) {
-    let parsed: unknown;
-    let readable = true;
-    try {
-      parsed = JSON.parse(text);
-    } catch {
-      readable = false;
-    }
-    if (readable && isPlainObject(parsed)) {
-      stored = parsed;
-    } else {
-      keepUnreadableCopy(storage, text, log);
-    }
+    const read = parseStored(text);
+    if (read.kind === 'value' && isPlainObject(read.value)) stored = read.value;
+    else keepUnreadableCopy(storage, text, log);
   }
 
   const d = defaultSettings();
-  const present = <T>(key: keyof SettingsRecord, fallback: T): T =>
-    stored[key] !== undefined && stored[key] !== null ? (stored[key] as T) : fallback;
-  const group = <T extends object>(key: keyof SettingsRecord, defaults: T): T =>
-    isPlainObject(stored[key]) ? { ...defaults, ...(stored[key] as Partial<T>) } : defaults;
-
   return {
-    theme: present('theme', d.theme),
-    language: resolveLanguage(present('language', 'en')),
-    defaultCenter: present('defaultCenter', d.defaultCenter),
-    defaultZoom: present('defaultZoom', d.defaultZoom),
-    restoreLastPosition: present('restoreLastPosition', d.restoreLastPosition),
-    cooldown: group('cooldown', d.cooldown),
-    route: group('route', d.route),
-    multiRoute: group('multiRoute', d.multiRoute),
-    joystick: group('joystick', d.joystick),
+    theme: asString(stored.theme, d.theme) as ThemeValue,
+    language: resolveLanguage(asString(stored.language, 'en')),
+    defaultCenter: asPoint(stored.defaultCenter) ?? d.defaultCenter,
+    defaultZoom: asNumber(stored.defaultZoom, d.defaultZoom),
+    restoreLastPosition: asBoolean(stored.restoreLastPosition, d.restoreLastPosition),
+    cooldown: readMembers(stored.cooldown, d.cooldown, COOLDOWN_READERS),
+    route: readMembers(stored.route, d.route, ROUTE_READERS),
+    multiRoute: readMembers(stored.multiRoute, d.multiRoute, MULTI_ROUTE_READERS),
+    joystick: readMembers(stored.joystick, d.joystick, JOYSTICK_READERS),
   };
 }
 
 function keepUnreadableCopy(storage: SettingsDeps['storage'], text: string, log: Pick<Console, 'warn'>) {
-  try {
-    storage?.setItem(UNREADABLE_COPY_KEY, text);
+  if (keepAside(storage, SETTINGS_STORAGE_KEY, text))
     log.warn(`[Settings] stored preferences are unreadable; defaults in use, old text kept under "${UNREADABLE_COPY_KEY}"`);
-  } catch (err) {
-    log.warn('[Settings] stored preferences are unreadable and could not be kept aside', err);
-  }
+  else log.warn('[Settings] stored preferences are unreadable and could not be kept aside');
 }
 
 /** The record exactly as written: these members, in this order. */

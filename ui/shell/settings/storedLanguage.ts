@@ -1,3 +1,5 @@
+import { asString, isPlainObject, readJson } from '../storage/stored';
+
 /** Where the settings record is stored. */
 export const SETTINGS_STORAGE_KEY = 'gps_settings';
 
@@ -7,21 +9,7 @@ export const SETTINGS_STORAGE_KEY = 'gps_settings';
  * the settings store exists; the system's language is deliberately never consulted.
  */
 export function storedLanguage(storage: Pick<Storage, 'getItem'> | null | undefined): string | null {
-  let text: string | null = null;
-  try {
-    text = storage?.getItem(SETTINGS_STORAGE_KEY) ?? null;
-  } catch {
-    return null;
-  }
-  if (text == null) return null;
-  try {
-    const record: unknown = JSON.parse(text);
-    if (record && typeof record === 'object' && !Array.isArray(record)) {
-      const language = (record as { language?: unknown }).language;
-      if (typeof language === 'string' && language !== '') return language;
-    }
-  } catch {
-    // unreadable record: no stored language
-  }
-  return null;
+  const read = readJson(storage, SETTINGS_STORAGE_KEY);
+  if (read.kind !== 'value' || !isPlainObject(read.value)) return null;
+  return asString(read.value.language, '') || null;
 }
