@@ -8,6 +8,8 @@ DEBIAN_PACKAGES=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # real devices: the USB Device library, the daemon it talks to, the fake device of its tests
+  libimobiledevice-dev libusbmuxd-dev libplist-dev usbmuxd python3
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium
