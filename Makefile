@@ -4,6 +4,8 @@ BUILD_DIR ?= build/cmake
 JOBS ?= 2
 # MAPBOX=fake starts the local fake of the map services and points the app at it.
 MAPBOX ?=
+# DEVICES=usb uses real iPhones and iPads (the installed app's default) instead of simulated ones.
+DEVICES ?= simulated
 
 .PHONY: all deps build run test test-host test-ui test-browser test-tools test-e2e bench clean
 
@@ -17,7 +19,7 @@ build: deps
 	@cmake --build $(BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
 run: build
-	@scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
+	@TERRAVO_DEVICES=$(DEVICES) scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
 
 test: build
 	@$(MAKE) --no-print-directory test-host test-ui test-tools test-browser test-e2e

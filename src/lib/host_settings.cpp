@@ -47,6 +47,8 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
                 readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, out.warnings);
                 readMember(parsed, "updateApiUrl", s.updateApiUrl, out.warnings);
                 readMember(parsed, "productPageUrl", s.productPageUrl, out.warnings);
+                readMember(parsed, "devices", s.devices, out.warnings);
+                readMember(parsed, "developerDiskImageFolder", s.developerDiskImageFolder, out.warnings);
             } else {
                 out.warnings.push_back(file->string() + " is not a JSON object; using defaults");
             }
@@ -56,6 +58,13 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
     readEnv(env, "TERRAVO_MAPBOX_API_URL", s.mapboxApiUrl);
     readEnv(env, "TERRAVO_UPDATE_API_URL", s.updateApiUrl);
     readEnv(env, "TERRAVO_PRODUCT_PAGE_URL", s.productPageUrl);
+    readEnv(env, "TERRAVO_DEVICES", s.devices);
+    readEnv(env, "TERRAVO_DDI_DIR", s.developerDiskImageFolder);
+    if (s.devices != "usb" && s.devices != "simulated") {
+        out.warnings.push_back("setting \"devices\" must be \"usb\" or \"simulated\", not \"" + s.devices +
+                               "\"; using \"usb\"");
+        s.devices = "usb";
+    }
     return out;
 }
 
@@ -68,6 +77,7 @@ nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::str
         {"productPageUrl", s.productPageUrl},
         {"automation", automation},
         {"settingsFile", settingsFile},
+        {"devices", s.devices},
     };
 }
 
