@@ -7,7 +7,7 @@ MAPBOX ?=
 # DEVICES=usb uses real iPhones and iPads (the installed app's default) instead of simulated ones.
 DEVICES ?= simulated
 
-.PHONY: all deps build run test test-host test-ui test-browser test-tools test-e2e bench clean
+.PHONY: all deps build run package test test-host test-ui test-browser test-tools test-e2e bench clean
 
 all: build
 
@@ -20,6 +20,10 @@ build: deps
 
 run: build
 	@TERRAVO_DEVICES=$(DEVICES) scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
+
+# A Debian package of the installed app in $(BUILD_DIR) (terravo_<version>_<arch>.deb).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null && ls -1 $(abspath $(BUILD_DIR))/terravo_*.deb
 
 test: build
 	@$(MAKE) --no-print-directory test-host test-ui test-tools test-browser test-e2e

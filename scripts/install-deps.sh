@@ -10,6 +10,8 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # real devices: the USB Device library, the daemon it talks to, the fake device of its tests
   libimobiledevice-dev libusbmuxd-dev libplist-dev usbmuxd python3
+  # checks of the installed app's desktop entry and metainfo
+  desktop-file-utils appstream
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium
