@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +212,11 @@ int32_t UsbLibrary::initialize() {
         std::lock_guard lock(jobsMu_);
         stopping_ = false;
     }
+    // TLS writes to a device that has just gone (unplugged, restarting) raise
+    // SIGPIPE, which by default ends the whole app. Leave a handler the
+    // program set on purpose alone.
+    struct sigaction current{};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
     // libusbmuxd keeps trying to reach usbmuxd, so a daemon started later is found.
     const bool subscribed = idevice_event_subscribe(onUsbmuxEvent, this) == IDEVICE_E_SUCCESS;
     std::lock_guard lock(mu_);

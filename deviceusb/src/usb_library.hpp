@@ -8,6 +8,9 @@
 // mutex, which is never held while the library talks to a device or raises an
 // event.
 //
+// Initialize ignores SIGPIPE when the program left it at its default, since a
+// write to a device that has gone would otherwise end the process.
+//
 // Configuration is read once, at Initialize:
 //   TERRAVO_DDI_DIR   folder of developer disk images, <folder>/<major.minor>/…
 #include <atomic>

@@ -426,6 +426,23 @@ TEST_F(UsbLibrary, Ios17IsListedButCannotConnect) {
     EXPECT_NE(eventAt(failed)["error"].get<std::string>().find("tunnel"), std::string::npos);
 }
 
+// Real devices always ask for TLS on the session: pair for real (the device
+// certificate comes from this pairing), then every session and the location
+// service speak TLS with it.
+TEST_F(UsbLibrary, SpeaksTlsWithThePairRecordsCertificates) {
+    start({"--tls"});
+    ASSERT_EQ(RequestPairing(kUdid), 0);
+    const int paired = waitEvent(2, 0, 30s);
+    ASSERT_GE(paired, 0);
+    EXPECT_EQ(eventAt(paired)["developerModeEnabled"], true) << "read inside a TLS session";
+    connect();
+    EXPECT_EQ(SetLocationForDevice(kUdid, 51.5, -0.125), 0);
+    ASSERT_TRUE(fake_->waitReceived(
+        [](const std::vector<json>& r) { return !r.empty() && r.back()["kind"] == "location_set"; }, 5s));
+    EXPECT_EQ(fake_->received("location_set").back()["lng"], "-0.12500000");
+    EXPECT_GE(fake_->received("tls").size(), 3u) << "sessions and the location service";
+}
+
 TEST(UsbLibraryWithoutUsbmuxd, AnswersAnEmptyListAndSaysWhy) {
     ::setenv("USBMUXD_SOCKET_ADDRESS", "UNIX:/nonexistent/usbmuxd.sock", 1);
     ASSERT_EQ(Initialize(), 0);

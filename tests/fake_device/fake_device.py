@@ -21,6 +21,7 @@ import sys
 import tempfile
 import threading
 import time
+import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOCKDOWN_PORT = 62078
@@ -306,7 +307,9 @@ class Fake:
         record = plistlib.loads(self.pair_records[self.device.udid])
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.set_ciphers("ALL:@SECLEVEL=0")
-        context.minimum_version = ssl.TLSVersion.TLSv1
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            context.minimum_version = ssl.TLSVersion.TLSv1  # libimobiledevice 1.3 asks for TLS 1.0
         with tempfile.NamedTemporaryFile("wb", suffix=".pem", delete=False) as cert:
             cert.write(record["DeviceCertificate"])
         try:
@@ -378,6 +381,8 @@ class Lockdown:
             elif kind == "StopSession":
                 self.reply(request)
                 self.session = False
+                if d.tls:
+                    return  # hangs up rather than fall back to plain text
             elif kind == "StartService":
                 name = request.get("Service")
                 if not self.session:
