@@ -56,7 +56,8 @@ void LocationChannel::stop() {
     }
     wake_.notify_one();
     // Unblocks a write that waits on a device that stopped reading.
-    if (int fd = fd_.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    std::lock_guard fd(fdMu_);
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 bool LocationChannel::idle() {
@@ -130,13 +131,17 @@ bool LocationChannel::connect(std::string& error) {
         // few stale positions before writes wait (and newer ones replace them).
         int size = 4096;
         ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-        fd_.store(fd);
+        std::lock_guard lock(fdMu_);
+        fd_ = fd;
     }
     return true;
 }
 
 void LocationChannel::close() {
-    fd_.store(-1);
+    {
+        std::lock_guard lock(fdMu_);  // no shutdown of a descriptor number already reused
+        fd_ = -1;
+    }
     if (connection_) idevice_disconnect(connection_);
     connection_ = nullptr;
     device_.reset();

@@ -4,7 +4,6 @@
 // writes that stop draining: while the worker waits on one, `post` replaces
 // the position not yet sent, so positions never pile up and the caller never
 // blocks. A failed write reopens the connection once before giving up.
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -61,7 +60,8 @@ private:
     std::mutex ioMu_;
     DeviceHandle device_;
     idevice_connection_t connection_ = nullptr;
-    std::atomic<int> fd_{-1};
+    std::mutex fdMu_;
+    int fd_ = -1;
 
     std::mutex mu_;
     std::condition_variable wake_;

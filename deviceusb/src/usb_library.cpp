@@ -300,6 +300,17 @@ UsbLibrary::Facts UsbLibrary::readFacts(const std::string& udid, bool network) {
     return facts;
 }
 
+void UsbLibrary::applyFacts(Device& d, const Facts& facts) {
+    // A device that did not answer yet (just plugged in) is read again at the next list.
+    if (facts.productVersion.empty()) return;
+    d.name = facts.name;
+    d.productType = facts.productType;
+    d.productVersion = facts.productVersion;
+    d.paired = facts.paired;
+    d.developerMode = facts.developerMode;
+    d.infoRead = true;
+}
+
 void UsbLibrary::addDevice(const std::string& udid, bool network) {
     const Facts facts = readFacts(udid, network);
     Events events;
@@ -311,14 +322,7 @@ void UsbLibrary::addDevice(const std::string& udid, bool network) {
         const bool isNew = d.connectionTypes.empty();
         d.udid = udid;
         d.connectionTypes.insert(network ? kNetwork : kUsb);
-        if (!d.infoRead || !facts.productVersion.empty()) {
-            d.name = facts.name;
-            d.productType = facts.productType;
-            d.productVersion = facts.productVersion;
-            d.paired = facts.paired;
-            d.developerMode = facts.developerMode;
-            d.infoRead = true;
-        }
+        applyFacts(d, facts);
         seen_.insert(udid);
         confirm = confirmOnReturn_.erase(udid) > 0;
         if (isNew) events.push_back({Attached, {{"udid", udid}}});
@@ -385,14 +389,7 @@ json UsbLibrary::refreshAndRecord(std::string& reason) {
         Device& d = devices_[l.udid];
         d.udid = l.udid;
         d.connectionTypes.insert(l.network ? kNetwork : kUsb);
-        if (!d.infoRead) {
-            d.name = facts.name;
-            d.productType = facts.productType;
-            d.productVersion = facts.productVersion;
-            d.paired = facts.paired;
-            d.developerMode = facts.developerMode;
-            d.infoRead = true;
-        }
+        if (!d.infoRead) applyFacts(d, facts);
         seen_.insert(l.udid);
     }
     std::lock_guard lock(mu_);

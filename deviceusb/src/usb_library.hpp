@@ -133,6 +133,7 @@ private:
     // Devices usbmuxd lists now, or nothing and the reason.
     std::optional<std::vector<ListedDevice>> usbmuxList(std::string& reason);
     Facts readFacts(const std::string& udid, bool network);
+    static void applyFacts(Device& d, const Facts& facts);
     // Fills in unread facts of listed devices, then the records (under no lock).
     nlohmann::json refreshAndRecord(std::string& reason);
     nlohmann::json records();  // under mu_
