@@ -54,4 +54,12 @@ inline nlohmann::json deviceRecord(const DeviceFacts& d) {
     return r;
 }
 
+// One event to the host's callback (none registered: dropped). Texts that are
+// not valid UTF-8 are repaired rather than lost.
+inline void sendEvent(MobileDeviceEventCallback callback, int32_t code, const nlohmann::json& data) {
+    if (!callback) return;
+    const std::string text = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    callback(code, text.c_str());
+}
+
 }  // namespace devicecommon

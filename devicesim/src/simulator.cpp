@@ -48,11 +48,7 @@ void Simulator::later(double delayMs, Step step) {
 
 void Simulator::raise(const Events& events) {
     MobileDeviceEventCallback cb = callback_.load();
-    if (!cb) return;
-    for (const Event& e : events) {
-        const std::string text = e.data.dump(-1, ' ', false, json::error_handler_t::replace);
-        cb(e.code, text.c_str());
-    }
+    for (const Event& e : events) sendEvent(cb, e.code, e.data);
 }
 
 int32_t Simulator::failure(std::string reason) {

@@ -98,11 +98,7 @@ UsbLibrary& UsbLibrary::instance() {
 
 void UsbLibrary::raise(const Events& events) {
     MobileDeviceEventCallback cb = callback_.load();
-    if (!cb) return;
-    for (const Event& e : events) {
-        const std::string text = e.data.dump(-1, ' ', false, json::error_handler_t::replace);
-        cb(e.code, text.c_str());
-    }
+    for (const Event& e : events) sendEvent(cb, e.code, e.data);
 }
 
 int32_t UsbLibrary::failure(std::string reason) {
@@ -684,13 +680,7 @@ void UsbLibrary::endConnection(Device& d, Events& events) {
 }
 
 void UsbLibrary::disconnectCurrent() {
-    Events events;
-    std::string udid;
-    {
-        std::lock_guard lock(mu_);
-        if (Device* d = current()) udid = d->udid;
-    }
-    if (!udid.empty()) disconnect(udid);
+    if (std::string udid = currentUdid(); !udid.empty()) disconnect(udid);
 }
 
 void UsbLibrary::disconnect(const std::string& udid) {
@@ -752,23 +742,26 @@ int32_t UsbLibrary::requestPairing(const std::string& udid) {
         if (DeviceHandle device = openDevice(udid, net, f)) trusted = openSession(device.get(), udid, f) != nullptr;
     }
     if (trusted) {
-        spawn([this, udid, net] {
-            const Facts facts = readFacts(udid, net);
-            json rec;
-            {
-                std::lock_guard lock(mu_);
-                Device* d = find(udid);
-                if (!d) return;
-                d->paired = true;
-                d->developerMode = facts.developerMode;
-                rec = record(*d, *d->connectionTypes.rbegin());
-            }
-            raise(Paired, rec);
-        });
+        spawn([this, udid, net] { announcePaired(udid, net); });
         return 1;
     }
     spawn([this, udid, net, epoch] { pairingLoop(udid, net, epoch); });
     return 0;
+}
+
+// device:paired carries the fresh record, Developer Mode read in the new session.
+void UsbLibrary::announcePaired(const std::string& udid, bool net) {
+    const Facts facts = readFacts(udid, net);
+    json rec;
+    {
+        std::lock_guard lock(mu_);
+        Device* d = find(udid);
+        if (!d) return;
+        d->paired = true;
+        d->developerMode = facts.developerMode;
+        rec = record(*d, *d->connectionTypes.rbegin());
+    }
+    raise(Paired, rec);
 }
 
 void UsbLibrary::pairingLoop(const std::string& udid, bool net, std::uint64_t epoch) {
@@ -794,20 +787,7 @@ void UsbLibrary::pairingLoop(const std::string& udid, bool net, std::uint64_t ep
         const lockdownd_error_t e = lockdownd_pair(client.get(), nullptr);
         client.reset();
         if (!current()) return;
-        if (e == LOCKDOWN_E_SUCCESS) {
-            const Facts facts = readFacts(udid, net);
-            json rec;
-            {
-                std::lock_guard lock(mu_);
-                Device* d = find(udid);
-                if (!d) return;
-                d->paired = true;
-                d->developerMode = facts.developerMode;
-                rec = record(*d, *d->connectionTypes.rbegin());
-            }
-            raise(Paired, rec);
-            return;
-        }
+        if (e == LOCKDOWN_E_SUCCESS) return announcePaired(udid, net);
         if (e == LOCKDOWN_E_USER_DENIED_PAIRING) return failed(kPairingDeniedError);
         if (e != LOCKDOWN_E_PASSWORD_PROTECTED && e != LOCKDOWN_E_PAIRING_DIALOG_RESPONSE_PENDING)
             return failed("Pairing failed: " + lockdownReason(e));
@@ -925,34 +905,34 @@ int32_t UsbLibrary::checkDeveloperMode(const std::string& udid) {
     return on ? 1 : 0;
 }
 
-int32_t UsbLibrary::revealDeveloperMode(const std::string& udid) {
-    bool net;
-    {
-        std::lock_guard lock(mu_);
-        Device* d = find(udid);
-        if (!initialized_ || !d) {
-            lastError_ = kDeviceNotFound;
-            return -1;
-        }
-        if (majorVersion(d->productVersion) < 16) return 0;  // no Developer Mode before iOS 16
-        net = network(*d, "");
+std::optional<bool> UsbLibrary::hasDeveloperMode(const std::string& udid, bool& net) {
+    std::lock_guard lock(mu_);
+    Device* d = find(udid);
+    if (!initialized_ || !d) {
+        lastError_ = kDeviceNotFound;
+        return std::nullopt;
     }
+    net = network(*d, "");
+    return majorVersion(d->productVersion) >= 16;
+}
+
+int32_t UsbLibrary::revealDeveloperMode(const std::string& udid) {
+    bool net = false;
+    const auto has = hasDeveloperMode(udid, net);
+    if (!has) return -1;
+    if (!*has) return 0;
     const std::string error = amfiAction(udid, net, 0);
     return error.empty() ? 0 : failure(error);
 }
 
 int32_t UsbLibrary::enableDeveloperMode(const std::string& udid, bool postRestart) {
-    bool net;
-    {
+    bool net = false;
+    const auto has = hasDeveloperMode(udid, net);
+    if (!has) return -1;
+    if (!*has) return 0;
+    if (postRestart) {
         std::lock_guard lock(mu_);
-        Device* d = find(udid);
-        if (!initialized_ || !d) {
-            lastError_ = kDeviceNotFound;
-            return -1;
-        }
-        if (majorVersion(d->productVersion) < 16) return 0;
-        net = network(*d, "");
-        if (postRestart) confirmOnReturn_.insert(udid);
+        confirmOnReturn_.insert(udid);
     }
     const std::string error = amfiAction(udid, net, 1);
     if (error.empty()) return 0;
@@ -1017,13 +997,14 @@ void UsbLibrary::locationAsync(const std::string& udid, const Position& position
     spawn([this, udid, error] { raise(LocationFailed, {{"udid", udid}, {"error", error}}); });
 }
 
+std::string UsbLibrary::currentUdid() {
+    std::lock_guard lock(mu_);
+    Device* d = current();
+    return d ? d->udid : std::string();
+}
+
 int32_t UsbLibrary::setLocation(double latitude, double longitude) {
-    std::string udid;
-    {
-        std::lock_guard lock(mu_);
-        if (Device* d = current()) udid = d->udid;
-    }
-    return setLocationFor(udid, latitude, longitude);
+    return setLocationFor(currentUdid(), latitude, longitude);
 }
 
 int32_t UsbLibrary::setLocationFor(const std::string& udid, double latitude, double longitude) {
@@ -1035,14 +1016,7 @@ void UsbLibrary::setLocationAsync(const std::string& udid, double latitude, doub
     locationAsync(udid, std::pair{latitude, longitude});
 }
 
-int32_t UsbLibrary::resetLocation() {
-    std::string udid;
-    {
-        std::lock_guard lock(mu_);
-        if (Device* d = current()) udid = d->udid;
-    }
-    return resetLocationFor(udid);
-}
+int32_t UsbLibrary::resetLocation() { return resetLocationFor(currentUdid()); }
 
 int32_t UsbLibrary::resetLocationFor(const std::string& udid) {
     const std::string error = locationCall(udid, std::nullopt);

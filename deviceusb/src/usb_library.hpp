@@ -152,8 +152,12 @@ private:
                                const std::function<void(int32_t, nlohmann::json)>& phase);
     void endConnection(Device& d, Events& events);  // under mu_
     void pairingLoop(const std::string& udid, bool network, std::uint64_t epoch);
+    void announcePaired(const std::string& udid, bool network);
+    std::string currentUdid();
     // Sends {"action": n} to the amfi service; "" on success, else the reason.
     std::string amfiAction(const std::string& udid, bool network, int action);
+    // Whether the device has Developer Mode at all (iOS 16+); nothing when it is not attached.
+    std::optional<bool> hasDeveloperMode(const std::string& udid, bool& network);
     std::string locationCall(const std::string& udid, const Position& position);
     void locationAsync(const std::string& udid, const Position& position);
     void onLocationWritten(const std::string& udid, const Position& position, const std::string& error);
