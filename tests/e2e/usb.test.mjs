@@ -70,6 +70,8 @@ describe('a real iPhone over USB (the fake one on the wire)', () => {
         TERRAVO_MAPBOX_TOKEN: 'pk.e2e',
       },
     });
+    // The host started itself again on the real-device library and tells the page so (the About dialog shows it).
+    assert.equal(await app.eval('return window.__TERRAVO__.config.devices'), 'usb');
     await click(app, 'welcome-checkbox');
     await click(app, 'welcome-start');
     await app.waitFor(() => app.eval(`return !!document.querySelector('.simulated-marker')`), 30000, 'the map');
