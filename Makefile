@@ -11,8 +11,10 @@ FUZZ_SECONDS ?= 300
 FUZZ_SMOKE_SECONDS ?= 3
 # MAPBOX=fake starts the local fake of the map services and points the app at it.
 MAPBOX ?=
+# DEVICES=usb uses real iPhones and iPads (the installed app's default) instead of simulated ones.
+DEVICES ?= simulated
 
-.PHONY: all deps build windows run test test-host test-windows test-sanitize test-ui test-browser test-tools test-e2e fuzz bench clean
+.PHONY: all deps build windows run package test test-host test-windows test-sanitize test-ui test-browser test-tools test-e2e fuzz bench clean
 
 all: build
 
@@ -31,7 +33,11 @@ windows: deps
 	@cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS) -- --no-print-directory -s
 
 run: build
-	@scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
+	@TERRAVO_DEVICES=$(DEVICES) scripts/run-app.sh $(BUILD_DIR)/terravo "$(MAPBOX)"
+
+# A Debian package of the installed app in $(BUILD_DIR) (terravo_<version>_<arch>.deb).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null && ls -1 $(abspath $(BUILD_DIR))/terravo_*.deb
 
 test: build windows
 	@$(MAKE) --no-print-directory test-host test-windows test-sanitize test-ui test-tools test-browser test-e2e

@@ -12,6 +12,10 @@ DEBIAN_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine64
   # the sanitizer tree and the fuzz targets (libFuzzer is in clang's runtime package)
   clang-14 libclang-rt-14-dev
+  # real devices: the USB Device library, the daemon it talks to, the fake device of its tests
+  libimobiledevice-dev libusbmuxd-dev libplist-dev usbmuxd python3
+  # checks of the installed app's desktop entry and metainfo
+  desktop-file-utils appstream
   nodejs npm
   # end-to-end and browser tests
   xvfb xauth openbox webkit2gtk-driver chromium

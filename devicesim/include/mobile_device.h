@@ -21,8 +21,8 @@
  * call only and must not be freed. Its code is one of MOBILE_DEVICE_EVENTS
  * below; each code has one name, the host's word for it towards the page.
  *
- * This build simulates devices; see devicesim/README.md for the scenario file
- * (TERRAVO_SIM_SCENARIO) and the record of calls (TERRAVO_SIM_LOG).
+ * Two builds implement it: devicesim/ simulates devices (see its README for the
+ * scenario file and the record of calls); deviceusb/ drives real ones over USB.
  */
 #ifndef MOBILE_DEVICE_H
 #define MOBILE_DEVICE_H

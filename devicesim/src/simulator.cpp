@@ -15,10 +15,7 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-constexpr const char* kNotInitialized = "mobile_device is not initialized";
-constexpr const char* kDeviceNotFound = "Device not found";
-
-using namespace mobile_device_events;
+using namespace devicecommon;
 
 std::optional<std::string> environment(const char* name) {
     const char* v = std::getenv(name);
@@ -51,11 +48,7 @@ void Simulator::later(double delayMs, Step step) {
 
 void Simulator::raise(const Events& events) {
     MobileDeviceEventCallback cb = callback_.load();
-    if (!cb) return;
-    for (const Event& e : events) {
-        const std::string text = e.data.dump(-1, ' ', false, json::error_handler_t::replace);
-        cb(e.code, text.c_str());
-    }
+    for (const Event& e : events) sendEvent(cb, e.code, e.data);
 }
 
 int32_t Simulator::failure(std::string reason) {
@@ -88,19 +81,8 @@ Simulator::Device* Simulator::current() {
 }
 
 json Simulator::record(const Device& d, const std::string& connectionType) const {
-    json r = {
-        {"udid", d.spec.udid},
-        {"name", d.spec.name},
-        {"productType", d.spec.productType},
-        {"productVersion", d.spec.productVersion},
-        {"connectionType", connectionType},
-        {"isPaired", d.paired},
-        {"developerModeEnabled", d.developerMode},
-        {"isMocking", d.mocking},
-        {"platform", d.spec.platform},
-    };
-    if (d.spec.android()) r["deviceType"] = "Android Device";
-    return r;
+    return deviceRecord({d.spec.udid, d.spec.name, d.spec.productType, d.spec.productVersion, connectionType, d.paired,
+                         d.developerMode, d.mocking, d.spec.platform});
 }
 
 json Simulator::records() const {

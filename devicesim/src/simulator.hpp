@@ -14,16 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "call_log.hpp"
+#include "device_vocabulary.hpp"
 #include "mobile_device.h"
 #include "scenario.hpp"
 #include "scheduler.hpp"
 
 namespace devicesim {
 
-// Texts the UI recognises by the words 超时 (time-out) and 不信任 (refused trust).
-inline constexpr const char* kPairingTimeoutError = "配对超时：设备未在规定时间内响应";
-inline constexpr const char* kPairingDeniedError = "配对被拒绝：用户选择了不信任此电脑";
-inline constexpr const char* kPasscodeError = "设备已设置密码，无法静默开启开发者模式 (device is passcode protected)";
+using devicecommon::kPairingDeniedError;
+using devicecommon::kPairingTimeoutError;
+using devicecommon::kPasscodeError;
 
 class Simulator {
 public:

@@ -102,6 +102,8 @@ void readHostSettingsText(std::string_view text, std::string_view source, Loaded
     readMember(parsed, "mapboxApiUrl", s.mapboxApiUrl, into.warnings, isServiceAddress);
     readMember(parsed, "updateApiUrl", s.updateApiUrl, into.warnings, isServiceAddress);
     readMember(parsed, "productPageUrl", s.productPageUrl, into.warnings);
+    readMember(parsed, "devices", s.devices, into.warnings);
+    readMember(parsed, "developerDiskImageFolder", s.developerDiskImageFolder, into.warnings);
 }
 
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env) {
@@ -119,6 +121,13 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
     readEnv(env, "TERRAVO_MAPBOX_API_URL", s.mapboxApiUrl, out.warnings, isServiceAddress);
     readEnv(env, "TERRAVO_UPDATE_API_URL", s.updateApiUrl, out.warnings, isServiceAddress);
     readEnv(env, "TERRAVO_PRODUCT_PAGE_URL", s.productPageUrl, out.warnings);
+    readEnv(env, "TERRAVO_DEVICES", s.devices, out.warnings);
+    readEnv(env, "TERRAVO_DDI_DIR", s.developerDiskImageFolder, out.warnings);
+    if (s.devices != "usb" && s.devices != "simulated") {
+        out.warnings.push_back("setting \"devices\" must be \"usb\" or \"simulated\", not \"" + s.devices +
+                               "\"; using \"usb\"");
+        s.devices = "usb";
+    }
     return out;
 }
 
@@ -131,6 +140,7 @@ nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::str
         {"productPageUrl", s.productPageUrl},
         {"automation", automation},
         {"settingsFile", settingsFile},
+        {"devices", s.devices},
     };
 }
 

@@ -3,7 +3,8 @@
 // addresses of outside services. One place to edit them:
 //   $XDG_CONFIG_HOME/Terravo/settings.json   (e.g. {"mapboxToken": "pk.…"})
 // and, for tests, environment variables that win over the file:
-//   TERRAVO_MAPBOX_TOKEN, TERRAVO_MAPBOX_API_URL, TERRAVO_UPDATE_API_URL, TERRAVO_PRODUCT_PAGE_URL.
+//   TERRAVO_MAPBOX_TOKEN, TERRAVO_MAPBOX_API_URL, TERRAVO_UPDATE_API_URL, TERRAVO_PRODUCT_PAGE_URL,
+//   TERRAVO_DEVICES, TERRAVO_DDI_DIR.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct HostSettings {
     std::string mapboxApiUrl{app::kDefaultMapboxApiUrl};
     std::string updateApiUrl{app::kDefaultUpdateApiUrl};
     std::string productPageUrl{app::kDefaultProductPageUrl};
+    // Which Device library the app starts with: "usb" (real devices) or "simulated".
+    std::string devices = "usb";
+    // Where the user keeps Apple's developer disk images, <folder>/<major.minor>/….
+    std::string developerDiskImageFolder;
 };
 
 struct LoadedSettings {

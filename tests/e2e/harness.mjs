@@ -85,6 +85,7 @@ export async function launch({ home = makeProfile(), env = {} } = {}) {
     XDG_CACHE_HOME: join(home, '.cache'),
     TERRAVO_SIM_LOG: simLog,
     TERRAVO_TRACE_COMMANDS: '1',
+    TERRAVO_DEVICES: 'simulated',
     ...env,
   };
   const driverLog = [];

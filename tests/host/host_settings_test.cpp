@@ -112,3 +112,18 @@ TEST(HostSettings, PolicyTakesOnlyTheOriginOfACheckedAddress) {
     s.updateApiUrl = "HTTPS://API.Example.COM:8443/v1";
     EXPECT_NE(contentSecurityPolicy(s).find(" https://api.example.com:8443 "), std::string::npos);
 }
+
+TEST(HostSettings, DeviceLibraryAndDiskImageFolder) {
+    auto file = writeTemp("terravo-settings-devices.json",
+                          R"({"devices":"simulated","developerDiskImageFolder":"/images"})");
+    auto fromFile = loadHostSettings(file, fakeEnv({}));
+    EXPECT_EQ(fromFile.settings.devices, "simulated");
+    EXPECT_EQ(fromFile.settings.developerDiskImageFolder, "/images");
+    auto fromEnv = loadHostSettings(file, fakeEnv({{"TERRAVO_DEVICES", "usb"}, {"TERRAVO_DDI_DIR", "/env"}}));
+    EXPECT_EQ(fromEnv.settings.devices, "usb");
+    EXPECT_EQ(fromEnv.settings.developerDiskImageFolder, "/env");
+    EXPECT_EQ(loadHostSettings(std::nullopt, fakeEnv({})).settings.devices, "usb") << "the installed app uses real devices";
+    auto wrong = loadHostSettings(std::nullopt, fakeEnv({{"TERRAVO_DEVICES", "bluetooth"}}));
+    EXPECT_EQ(wrong.settings.devices, "usb");
+    ASSERT_EQ(wrong.warnings.size(), 1u);
+}

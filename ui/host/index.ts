@@ -43,6 +43,7 @@ const DEFAULT_CONFIG: HostConfig = {
   ...defaultSettings,
   automation: false,
   settingsFile: '',
+  devices: 'simulated',
 };
 
 /** Settings handed over by the host at load, with defaults for whatever it left out. */

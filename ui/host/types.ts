@@ -24,4 +24,6 @@ export interface HostConfig {
   automation: boolean;
   /** Where the host reads its settings from; "" when it has no such file. */
   settingsFile: string;
+  /** The Device library in use: real devices over USB or simulated ones. */
+  devices: 'usb' | 'simulated';
 }

@@ -37,6 +37,9 @@ export function AboutDialog({ open, onClose }: { open: boolean; onClose: () => v
         <div className="about__version" data-testid="about-version">
           {t('about.version', { version: versionLabel() })}
         </div>
+        <div className="about__version" data-testid="about-devices">
+          {t(hostConfig().devices === 'usb' ? 'about.devicesUsb' : 'about.devicesSimulated')}
+        </div>
         <p className="about__desc">{t('about.description')}</p>
         <hr className="about__divider" />
         <div className="about__links">
