@@ -3,5 +3,6 @@
 import './simulation/teleport/register';
 import './devices/register';
 import './map/register';
+import './simulation/joystick/register';
 
 export {};

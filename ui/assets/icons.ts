@@ -3,9 +3,11 @@
 
 export { default as Apple } from 'lucide-react/icons/apple';
 export { default as ArrowLeft } from 'lucide-react/icons/arrow-left';
+export { default as Bike } from 'lucide-react/icons/bike';
 export { default as Bookmark } from 'lucide-react/icons/bookmark';
 export { default as BookmarkCheck } from 'lucide-react/icons/bookmark-check';
 export { default as Cable } from 'lucide-react/icons/cable';
+export { default as Car } from 'lucide-react/icons/car';
 export { default as Check } from 'lucide-react/icons/check';
 export { default as ChevronRight } from 'lucide-react/icons/chevron-right';
 export { default as CircleCheck } from 'lucide-react/icons/circle-check';
@@ -18,6 +20,7 @@ export { default as Crosshair } from 'lucide-react/icons/crosshair';
 export { default as Download } from 'lucide-react/icons/download';
 export { default as ExternalLink } from 'lucide-react/icons/external-link';
 export { default as FolderOpen } from 'lucide-react/icons/folder-open';
+export { default as Footprints } from 'lucide-react/icons/footprints';
 export { default as Globe } from 'lucide-react/icons/globe';
 export { default as Hand } from 'lucide-react/icons/hand';
 export { default as Info } from 'lucide-react/icons/info';
@@ -33,6 +36,7 @@ export { default as Minus } from 'lucide-react/icons/minus';
 export { default as Monitor } from 'lucide-react/icons/monitor';
 export { default as MonitorSmartphone } from 'lucide-react/icons/monitor-smartphone';
 export { default as Moon } from 'lucide-react/icons/moon';
+export { default as Motorbike } from 'lucide-react/icons/motorbike';
 export { default as Move } from 'lucide-react/icons/move';
 export { default as PartyPopper } from 'lucide-react/icons/party-popper';
 export { default as Pencil } from 'lucide-react/icons/pencil';
