@@ -48,6 +48,7 @@ const countSteps = (page: Page) =>
   });
 const steps = (page: Page) => page.evaluate(() => (window as unknown as { __steps: number }).__steps);
 
+const tip = (page: Page) => page.getByTestId('joystick-pad').getByRole('tooltip');
 const heading = (page: Page) => storeState<number>(page, 'simulationStore', 'joystickHeading');
 const position = (page: Page) => storeState<{ lat: number; lng: number }>(page, 'simulationStore', 'map.simulatedMarker');
 
@@ -117,7 +118,7 @@ describe('joystick pad', () => {
     const { page } = await mainScreen();
     const idle = await pixel(page, 0, -40);
     await pointAt(page, 0, -30);
-    await expect.poll(() => page.getByTestId('joystick-tip').textContent()).toBe('Forward');
+    await expect.poll(() => tip(page).textContent()).toBe('Forward');
     // The highlight has eased in: the sector is tinted, the others are not.
     await expect.poll(async () => (await pixel(page, 0, -40)).join()).not.toBe(idle.join());
     expect((await pixel(page, 0, 40)).join()).toBe((await pixel(page, 40 * Math.SQRT1_2 - 30, 10)).join());
@@ -129,16 +130,16 @@ describe('joystick pad', () => {
       [0, 0, 'Start'],
     ] as const) {
       await pointAt(page, x, y);
-      await expect.poll(() => page.getByTestId('joystick-tip').textContent()).toBe(label);
+      await expect.poll(() => tip(page).textContent()).toBe(label);
     }
     await page.mouse.click(...(await centre(page)));
     expect(await storeState(page, 'simulationStore', 'isAutoMoving')).toBe(true);
-    await expect.poll(() => page.getByTestId('joystick-tip').textContent()).toBe('Pause');
+    await expect.poll(() => tip(page).textContent()).toBe('Pause');
     await page.mouse.click(...(await centre(page)));
     expect(await storeState(page, 'simulationStore', 'isAutoMoving')).toBe(false);
 
     await pointAt(page, 80, 0);
-    await expect.poll(() => page.getByTestId('joystick-tip').count()).toBe(0);
+    await expect.poll(() => tip(page).count()).toBe(0);
 
     const h = await heading(page);
     await pointAt(page, 30, 0);

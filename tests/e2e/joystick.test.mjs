@@ -3,22 +3,13 @@
 // 100 ms, the store gets the last of them, and auto-walk goes on minimised.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { launch, sleep } from './harness.mjs';
+import { click, connectThroughWizard, sim, waitShown } from './page.mjs';
 
 const IPHONE = '00008110-001A2B3C4D5E6F70';
 const shots = 'build/screenshots';
 
-const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
-const click = (app, testId) =>
-  app.waitFor(async () => {
-    await (await el(app, testId)).click();
-    return true;
-  }, 5000, `a click on ${testId}`);
-const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
-const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
-const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
 const visibility = (app) => app.eval('return document.visibilityState');
 
 /** The device's positions after sim time `t0`, in order. */
@@ -39,18 +30,7 @@ describe('joystick journey on the real app', () => {
 
   it('connects the iPhone and shows the pad in joystick mode', async () => {
     app = await launch({ env: { TERRAVO_MAPBOX_API_URL: mapbox.url, TERRAVO_MAPBOX_TOKEN: 'pk.e2e' } });
-    await waitShown(app, 'welcome-checkbox');
-    await click(app, 'welcome-checkbox');
-    await click(app, 'welcome-start');
-    await app.waitFor(() => app.eval(`return !!document.querySelector('.simulated-marker')`), 30000, 'the map');
-    await click(app, 'device-panel');
-    await click(app, 'device-panel-connect');
-    await waitShown(app, `device-row-${IPHONE}`);
-    await click(app, `device-row-${IPHONE}`);
-    await waitShown(app, 'conn-type-USB');
-    await click(app, 'conn-type-USB');
-    await waitShown(app, 'result-done', 15000);
-    await click(app, 'result-done');
+    assert.deepEqual(await connectThroughWizard(app, IPHONE), [IPHONE]);
     await click(app, 'mode-joystick');
     await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]')`), 30000, 'the map drawn');
     await waitShown(app, 'joystick-pad');

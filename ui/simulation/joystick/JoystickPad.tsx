@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { useStore } from 'zustand';
+import { Tooltip } from '../../shell/controls/Tooltip';
 import { useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
 import { settingsStore } from '../../shell/settings/store';
@@ -182,33 +183,29 @@ export function JoystickPad({ sim = simulationStore, settings = settingsStore, t
 
   return (
     <div
-      className={`joystick-pad${dark ? ' joystick-pad--dark' : ''}`}
+      className="joystick-pad"
       data-testid="joystick-pad"
-      data-theme-colours={dark ? 'dark' : 'light'}
       data-lit={lit ?? ''}
       style={{ width: size, height: size }}
       dir="ltr"
     >
-      <canvas
-        ref={canvas}
-        width={Math.round(size * dpr)}
-        height={Math.round(size * dpr)}
-        style={{ width: size, height: size, cursor: hover ? 'pointer' : 'default' }}
-        data-testid="joystick-canvas"
-        aria-label={t('mode.joystick')}
-        onPointerDown={onPointerDown}
-        onPointerMove={(e) => {
-          const { x, y } = local(e);
-          setHover(targetAt(x, y, sim.getState().joystickHeading, geometry));
-        }}
-        onPointerLeave={() => setHover(null)}
-        onClick={onClick}
-      />
-      {tip && (
-        <div className="joystick-pad__tip" role="tooltip" data-testid="joystick-tip">
-          {tip}
-        </div>
-      )}
+      <Tooltip label={tip ?? ''} hidden={!tip}>
+        <canvas
+          ref={canvas}
+          width={Math.round(size * dpr)}
+          height={Math.round(size * dpr)}
+          style={{ width: size, height: size, cursor: hover ? 'pointer' : 'default' }}
+          data-testid="joystick-canvas"
+          aria-label={t('mode.joystick')}
+          onPointerDown={onPointerDown}
+          onPointerMove={(e) => {
+            const { x, y } = local(e);
+            setHover(targetAt(x, y, sim.getState().joystickHeading, geometry));
+          }}
+          onPointerLeave={() => setHover(null)}
+          onClick={onClick}
+        />
+      </Tooltip>
     </div>
   );
 }
