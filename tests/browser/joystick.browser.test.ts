@@ -73,7 +73,8 @@ describe('joystick keys', () => {
     await page.keyboard.up('w');
     const [down, up] = await page.evaluate(() => (window as unknown as { __held: number[] }).__held);
     const heldSeconds = (up - down) / 1000;
-    await expect.poll(() => position(page).then((p) => p.lat)).toBeGreaterThan(start.lat);
+    // A page starved of frames may write the store during the hold too: read it once the walk has settled.
+    await page.waitForTimeout(600);
     const end = await position(page);
     const metres = (end.lat - start.lat) * 111320;
     expect(metres / (10 * heldSeconds)).toBeGreaterThan(0.8);
