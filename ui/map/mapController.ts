@@ -21,6 +21,7 @@ import type { SimulationStore } from '../simulation/simulationStore';
 import type { MapServicesStore } from './mapServices';
 import { createCamera } from './parts/camera';
 import { createClicks } from './parts/clicks';
+import { createJoystickSteps } from './parts/joystickSteps';
 import { createMapStyle, type UiLanguage } from './parts/mapStyle';
 import { createMultiTeleportGlide } from './parts/multiTeleportGlide';
 import { createPositionMarker } from './parts/positionMarker';
@@ -38,8 +39,8 @@ export type { MapViewState } from './parts/types';
 export interface MapControllerDeps {
   container: HTMLElement;
   sim: SimulationStore;
-  /** The app runs the push; the view only reads whether the joystick is pushing by itself. */
-  push: Pick<PositionPush, 'isDragLive'>;
+  /** The app runs the push; the joystick part silences it while it sends positions itself. */
+  push: Pick<PositionPush, 'isDragLive' | 'setDragLive' | 'sendDirect'>;
   services: MapServicesStore;
   config: { mapboxToken: string; mapboxApiUrl: string };
   createRenderer: typeof CreateRenderer;
@@ -99,6 +100,7 @@ export function createMapController(deps: MapControllerDeps): MapController {
     createRouteLine(ctx),
     createClicks(ctx, camera),
     createRouteFollow(ctx, marker, camera),
+    createJoystickSteps(ctx, marker, camera, push),
   ];
   session = openMapSession({ ...deps, view, parts, log: deps.log ?? console });
 

@@ -40,6 +40,8 @@ export interface PositionPush {
   /** The joystick sets this while a drag is live: it pushes by itself then. */
   setDragLive(live: boolean): void;
   isDragLive(): boolean;
+  /** Sends `p` to every connected device at once, outside the throttle and unrecorded (the joystick's own pushes). */
+  sendDirect(p: LatLng): void;
   /** Recorded even when no device is connected. */
   lastPushed(): LatLng;
 }
@@ -91,6 +93,7 @@ export function createPositionPush({ simulation, connectedDevices, invoke }: Pos
       dragLive = live;
     },
     isDragLive: () => dragLive,
+    sendDirect: (p) => sendToDevices(invoke, connectedDevices(), p),
     lastPushed: () => last,
   };
 }

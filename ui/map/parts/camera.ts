@@ -13,6 +13,10 @@ export interface Follow {
   start(from: LatLng): void;
   stop(): void;
   isOn(): boolean;
+  /** Follows on; a fresh offset from `from` only once the old one has shrunk away (the joystick's steps). */
+  ensure(from: LatLng): void;
+  /** Shrinks the offset without moving the camera (the joystick decays it per step, not per camera move). */
+  decay(factor: number): void;
   /** At most once per 50 ms: decays the offset by `decay` and eases to `p` + offset in 200 ms. */
   track(p: LatLng, decay: number): void;
 }
@@ -63,6 +67,13 @@ export function createCamera(ctx: MapContext, { dragLive }: CameraDeps): Camera 
     ctx.sim.getState().update({ map: { center: map.getCenter(), zoom: map.getZoom() } });
   };
 
+  const start = (from: LatLng) => {
+    const map = ctx.map();
+    if (!map) return;
+    const c = map.getCenter();
+    follow = { ...follow, on: true, offset: { lat: c.lat - from.lat, lng: c.lng - from.lng, active: true } };
+  };
+
   const drop = () => {
     if (own) clearTimeout(own.timer);
     own = null;
@@ -84,11 +95,13 @@ export function createCamera(ctx: MapContext, { dragLive }: CameraDeps): Camera 
       move('easeTo', { center, zoom, duration: center ? centerEaseDuration(at, center) : 200 }, undefined, map);
     },
     follow: {
-      start(from) {
-        const map = ctx.map();
-        if (!map) return;
-        const c = map.getCenter();
-        follow = { ...follow, on: true, offset: { lat: c.lat - from.lat, lng: c.lng - from.lng, active: true } };
+      start,
+      ensure(from) {
+        if (follow.offset.active) follow = { ...follow, on: true };
+        else start(from);
+      },
+      decay(factor) {
+        follow = { ...follow, offset: decayOffset(follow.offset, factor) };
       },
       stop() {
         follow = { ...follow, on: false, offset: { ...follow.offset, active: false } };

@@ -29,7 +29,7 @@ import { activeRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
-import { createBrowserTicker } from './browserTicker';
+import { createBrowserTicker } from '../ticker/browserTicker';
 import {
   createRoutePanel,
   exportTrack,

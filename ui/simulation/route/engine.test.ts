@@ -4,7 +4,7 @@ import type { LatLng } from '../types';
 import { createLinearWalk } from './linearWalk';
 import { createPathIndex } from './pathIndex';
 import { fakeRun, north, seededRandom } from './testClock';
-import { createSteadyTimer } from './ticker';
+import { createSteadyTimer } from '../ticker/ticker';
 
 const A: LatLng = { lat: 39.9, lng: 116.4 };
 const B = north(A, 1000);

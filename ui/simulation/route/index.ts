@@ -1,4 +1,4 @@
 export * from './pathIndex';
 export * from './frameStep';
-export * from './ticker';
+export * from '../ticker/ticker';
 export * from './routeRunner';

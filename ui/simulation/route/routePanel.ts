@@ -7,7 +7,7 @@ import type { FetchRoadRoute } from './roadRoute';
 import { createRouteRunner } from './routeRunner';
 import { clampRouteSpeed, parseLoopCount, readRoutePrefs, writeRoutePref, type RoutePrefs } from './routePrefs';
 import type { LoopMode } from './frameStep';
-import type { Ticker } from './ticker';
+import type { Ticker } from '../ticker/ticker';
 
 export type RouteStatus = 'idle' | 'preview' | 'planning' | 'running' | 'paused' | 'completed';
 export type RouteEnd = 'start' | 'end';

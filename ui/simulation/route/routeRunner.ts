@@ -1,7 +1,7 @@
 import type { LatLng } from '../types';
 import { frameStep, initialRealistic, startLoop, type LoopState, type RealisticState, type RunOptions } from './frameStep';
 import { createPathIndex, type PathIndex } from './pathIndex';
-import type { Ticker } from './ticker';
+import type { Ticker } from '../ticker/ticker';
 
 /** The store (and through it the devices) gets a position at most this often. */
 export const STORE_WRITE_INTERVAL_MS = 120;

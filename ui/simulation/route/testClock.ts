@@ -1,7 +1,7 @@
 import type { LatLng } from '../types';
 import type { RunOptions } from './frameStep';
 import { createRouteRunner, type RunDisplay } from './routeRunner';
-import { createTicker } from './ticker';
+import { createTicker } from '../ticker/ticker';
 
 /** Deterministic uniform numbers in [0, 1). */
 export function seededRandom(seed: number): () => number {
