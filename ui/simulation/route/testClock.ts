@@ -1,7 +1,7 @@
 import type { LatLng } from '../types';
 import type { RunOptions } from './frameStep';
 import { createRouteRunner, type RunDisplay } from './routeRunner';
-import { createTicker } from '../ticker/ticker';
+import { fakeTicker } from '../ticker/fakeTicker';
 
 /** Deterministic uniform numbers in [0, 1). */
 export function seededRandom(seed: number): () => number {
@@ -15,55 +15,7 @@ export function seededRandom(seed: number): () => number {
   };
 }
 
-/** A ticker on a fake clock: frames and timer ticks are handed out by the test. */
-export function fakeTicker() {
-  let now = 0;
-  let frame: ((t: number) => void) | null = null;
-  let timer: (() => void) | null = null;
-  const ticker = createTicker({
-    requestFrame: (cb) => {
-      frame = cb;
-      return 1;
-    },
-    cancelFrame: () => {
-      frame = null;
-    },
-    now: () => now,
-    steadyTimer: (_ms, cb) => {
-      timer = cb;
-      return () => {
-        timer = null;
-      };
-    },
-  });
-  return {
-    ticker,
-    now: () => now,
-    /** Lets `ms` pass without a frame or a tick. */
-    idle(ms: number) {
-      now += ms;
-    },
-    /** One animation frame `ms` after the last. */
-    frame(ms = 1000 / 60) {
-      now += ms;
-      const cb = frame;
-      frame = null;
-      cb?.(now);
-    },
-    /** One timer tick `ms` after the last, with no frame. */
-    tick(ms = 1000 / 60) {
-      now += ms;
-      timer?.();
-    },
-    /** Frames at 60 Hz for `seconds`, or until `until` holds. */
-    frames(seconds: number, until: () => boolean = () => false) {
-      const end = now + seconds * 1000;
-      while (now < end - 1e-6 && !until()) this.frame();
-    },
-    hasFrame: () => frame !== null,
-    hasTimer: () => timer !== null,
-  };
-}
+export { fakeTicker };
 
 /** A runner on a fake clock, recording what it emits. */
 export function fakeRun(opts: { speed?: number; random?: () => number } = {}) {

@@ -40,6 +40,13 @@ export function fakeTicker() {
       now += ms;
       timer?.();
     },
+    /** Frames at 60 Hz for `seconds`, or until `until` holds. */
+    frames(seconds: number, until: () => boolean = () => false) {
+      const end = now + seconds * 1000;
+      while (now < end - 1e-6 && !until()) this.frame();
+    },
     running: () => frame !== null || timer !== null,
+    hasFrame: () => frame !== null,
+    hasTimer: () => timer !== null,
   };
 }
