@@ -7,6 +7,9 @@
 using namespace terravo;
 
 TEST(DeviceLibraryChoice, StartsAgainOnlyToSwitchBetweenOurOwnLibraries) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the restart onto the other library folder is Linux-only";
+#endif
     const std::set<std::string> installed = {"/opt/t/libmobile_device.so", "/opt/t/usb/libmobile_device.so",
                                              "/stand/in/libmobile_device.so"};
     auto exists = [&](const std::filesystem::path& p) { return installed.count(p.string()) > 0; };

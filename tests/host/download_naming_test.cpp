@@ -59,7 +59,10 @@ TEST(DownloadNaming, LongNamesAreCutOnACharacterAndKeepTheirExtension) {
     EXPECT_EQ(sanitizeDownloadName(std::string(kMaxDownloadNameBytes - 6, 'a') + " . . .gpx"),
               std::string(kMaxDownloadNameBytes - 6, 'a') + ".gpx");
 
-    // The numbered form of a full-length name still fits a file system's 255 bytes.
+#ifndef _WIN32
+    // The numbered form of a full-length name still fits a file system's 255 bytes. (On Windows a
+    // narrow path is read in the ANSI code page; the WebView2 backend must hand names over as UTF-16.)
     auto taken = [](const fs::path& p) { return p.filename().string().find('(') == std::string::npos; };
     EXPECT_LE(uniqueDownloadPath("/d", accents + ".gpx", taken).filename().string().size(), 255u);
+#endif
 }
