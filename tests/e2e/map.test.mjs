@@ -42,7 +42,7 @@ describe('map in the real app, Mapbox path against the fake services', () => {
     const style = mapbox.requests().find((r) => r.path === '/styles/v1/mapbox/streets-v12');
     assert.equal(style?.query.access_token, 'pk.e2e-map');
     // Something other than the background was drawn: the canvas holds more than one colour.
-    const colours = await app.evalAsync(`const done = arguments[0];
+    const countColours = () => app.evalAsync(`const done = arguments[0];
       const c = document.querySelector('.mapboxgl-canvas');
       const map = window.__terravoMap.renderer();
       requestAnimationFrame(() => {
@@ -52,6 +52,12 @@ describe('map in the real app, Mapbox path against the fake services', () => {
         for (let i = 0; i < d.length; i += 4) seen.add(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);
         done(seen.size);
       });`);
+    // Software rendering on a busy machine can take a few frames to draw the tiles.
+    let colours = await countColours();
+    for (let i = 0; i < 40 && colours <= 3; i++) {
+      await new Promise((r) => setTimeout(r, 250));
+      colours = await countColours();
+    }
     assert.ok(colours > 3, `only ${colours} colours on the canvas`);
     await app.screenshot(`${shots}/e2e-map.png`);
   });
