@@ -6,9 +6,9 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { launch } from './harness.mjs';
+import { click as clickOnPage, el, present, waitShown } from './page.mjs';
 
 const IPHONE = '00008110-00FA17DE7AC40001';
 const folder = mkdtempSync(join(tmpdir(), 'terravo-faults-'));
@@ -31,14 +31,7 @@ const iphone = (extra = {}) => ({
   ...extra,
 });
 
-const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
-const click = (app, testId, ms = 10000) =>
-  app.waitFor(async () => {
-    await (await el(app, testId)).click();
-    return true;
-  }, ms, `a click on ${testId}`);
-const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
-const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
+const click = (app, testId, ms = 10000) => clickOnPage(app, testId, ms);
 const devices = (app, pick) => app.eval(`return window.__terravoStores.deviceStore.getState()${pick}`);
 
 /** Past the welcome page to the main screen; `map` also waits until the map draws. */

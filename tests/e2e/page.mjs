@@ -4,11 +4,11 @@ import { By } from 'selenium-webdriver';
 
 export const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
 /** Clicks once the element takes the pointer (panels spring into place after the welcome page). */
-export const click = (app, testId) =>
+export const click = (app, testId, ms = 5000) =>
   app.waitFor(async () => {
     await (await el(app, testId)).click();
     return true;
-  }, 5000, `a click on ${testId}`);
+  }, ms, `a click on ${testId}`);
 export const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
 export const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
 export const text = (app, testId) => app.eval(`return document.querySelector('[data-testid="${testId}"]').textContent`);

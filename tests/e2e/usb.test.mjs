@@ -7,9 +7,9 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { launch } from './harness.mjs';
+import { click as clickOnPage, el, present, waitShown } from './page.mjs';
 
 const UDID = '00008030-FAKE0000000000AA';
 
@@ -30,14 +30,7 @@ function startFakeDevice(dir, args) {
   });
 }
 
-const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
-const click = (app, testId, ms = 10000) =>
-  app.waitFor(async () => {
-    await (await el(app, testId)).click();
-    return true;
-  }, ms, `a click on ${testId}`);
-const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
-const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
+const click = (app, testId, ms = 10000) => clickOnPage(app, testId, ms);
 const text = (app, testId) =>
   app.eval(`return document.querySelector('[data-testid="${testId}"]').innerText.replace(/\\s+/g, ' ').trim()`);
 const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
