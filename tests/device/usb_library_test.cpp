@@ -219,7 +219,8 @@ TEST_F(UsbLibrary, PairsThroughPasscodeAndTrustDialog) {
     start({"--passcode-attempts", "1", "--pending-attempts", "2"});
     EXPECT_EQ(json::parse(take(CheckPairingState(kUdid)))["isPaired"], false);
     ASSERT_EQ(RequestPairing(kUdid), 0);
-    const int paired = waitEvent(2, 0, 30s);
+    // Four attempts make eight RSA keys: seconds each on a loaded machine.
+    const int paired = waitEvent(2, 0, 90s);
     ASSERT_GE(paired, 0) << "no device:paired";
     EXPECT_EQ(eventAt(paired)["udid"], kUdid);
     EXPECT_EQ(eventAt(paired)["isPaired"], true);
@@ -432,7 +433,8 @@ TEST_F(UsbLibrary, Ios17IsListedButCannotConnect) {
 TEST_F(UsbLibrary, SpeaksTlsWithThePairRecordsCertificates) {
     start({"--tls"});
     ASSERT_EQ(RequestPairing(kUdid), 0);
-    const int paired = waitEvent(2, 0, 30s);
+    // Four attempts make eight RSA keys: seconds each on a loaded machine.
+    const int paired = waitEvent(2, 0, 90s);
     ASSERT_GE(paired, 0);
     EXPECT_EQ(eventAt(paired)["developerModeEnabled"], true) << "read inside a TLS session";
     connect();
