@@ -6,21 +6,11 @@ import { pathLength } from '../../geo';
 import { formatDistance, formatEta } from '../../format';
 import { gpxImport as appImport } from './appImport';
 import type { GpxImport } from './importFlow';
-import type { GpxErrorCode, GpxLine } from './readGpx';
+import { ERROR_KEYS } from './messages';
+import type { GpxLine } from './readGpx';
 import { recordedTimes } from './tracks';
 import '../../../assets/styles/gpxImport.css';
 
-export const ERROR_KEYS: Record<GpxErrorCode, TranslationKey> = {
-  tooLarge: 'gpx.error.tooLarge',
-  unreadable: 'gpx.error.unreadable',
-  notXml: 'gpx.error.notXml',
-  dtd: 'gpx.error.dtd',
-  notGpx: 'gpx.error.notGpx',
-  noPoints: 'gpx.error.noPoints',
-  badCoordinates: 'gpx.error.badCoordinates',
-  tooManyPoints: 'gpx.error.tooManyPoints',
-  tooManyWaypoints: 'gpx.error.tooManyWaypoints',
-};
 
 /** Reading progress, the choice of a line or of a mode for waypoints, and the one message for a file that cannot be used. */
 export function GpxImportDialog({ store = appImport }: { store?: GpxImport }) {

@@ -65,7 +65,7 @@ export class GpxReadError extends Error {
 
 export const MAX_GPX_BYTES = 50 * 1024 * 1024;
 export const MAX_GPX_POINTS = 1_000_000;
-const CHUNK_CHARS = 1 << 22;
+const CHUNK_CHARS = 1 << 20;
 
 const GPX_NAMESPACES = new Set(['http://www.topografix.com/GPX/1/0', 'http://www.topografix.com/GPX/1/1']);
 
@@ -98,6 +98,8 @@ function coordinate(text: string | undefined, limit: number): number {
 export interface ReadOptions {
   /** Share of the text read so far, 0..1, after each chunk. */
   onProgress?(fraction: number): void;
+  /** Tests lower the limit instead of writing a million points. */
+  maxPoints?: number;
 }
 
 /** Fields of a point or a line whose text we keep. */
@@ -110,6 +112,7 @@ const POINT_FIELDS = new Set(['ele', 'time', 'name']);
 export function readGpx(text: string, options: ReadOptions = {}): GpxDocument {
   if (text.length > MAX_GPX_BYTES) throw new GpxReadError('tooLarge');
   const parser = new SaxesParser({ position: false });
+  const maxPoints = options.maxPoints ?? MAX_GPX_POINTS;
 
   const doc: GpxDocument = { version: null, name: null, lines: [], waypoints: [], badTimes: false };
   // Local names of the open elements; null for an element outside the GPX vocabulary.
@@ -134,7 +137,7 @@ export function readGpx(text: string, options: ReadOptions = {}): GpxDocument {
   const parent = (depth = 1) => stack[stack.length - depth];
 
   const startPoint = (attrs: Record<string, string>) => {
-    if (++pointCount > MAX_GPX_POINTS) throw new GpxReadError('tooManyPoints');
+    if (++pointCount > maxPoints) throw new GpxReadError('tooManyPoints');
     point = { lat: coordinate(attrs.lat, 90), lng: coordinate(attrs.lon, 180) };
   };
 
