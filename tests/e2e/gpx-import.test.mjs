@@ -13,13 +13,13 @@ const status = (app) => app.eval(`return document.querySelector('[data-testid="r
 const positions = (app, t0 = 0) => app.readSimLog().filter((l) => l.call === 'SetLocationAsync' && l.udid === IPHONE && l.t >= t0);
 
 const north = (metres) => Number((39.9 + metres / 111195).toFixed(6));
-// 100 m in 20 s, a 30 s stop, 100 m in 30 s, 100 m in 20 s.
+// 100 m in 40 s, a 40 s stop, 100 m in 40 s, 100 m in 40 s: 16 s at 10×.
 const TRACK = [
   { lat: north(0), lng: 116.4, s: 0 },
-  { lat: north(100), lng: 116.4, s: 20 },
-  { lat: north(100), lng: 116.4, s: 50 },
-  { lat: north(200), lng: 116.4, s: 80 },
-  { lat: north(300), lng: 116.4, s: 100 },
+  { lat: north(100), lng: 116.4, s: 40 },
+  { lat: north(100), lng: 116.4, s: 80 },
+  { lat: north(200), lng: 116.4, s: 120 },
+  { lat: north(300), lng: 116.4, s: 160 },
 ];
 const stamp = (s) => new Date(Date.UTC(2026, 2, 1, 8, 0, s)).toISOString();
 const GPX = [
@@ -44,7 +44,8 @@ describe('GPX import journey on the real app', () => {
 
   it('imports a timed track through the route panel\'s file input', async () => {
     app = await launch();
-    assert.deepEqual(await connectThroughWizard(app, IPHONE), [IPHONE]);
+    // The offline map draws in software: slow on a busy machine.
+    assert.deepEqual(await connectThroughWizard(app, IPHONE, { mapMs: 120000 }), [IPHONE]);
     await click(app, 'mode-route');
     await waitShown(app, 'route-panel');
     const file = join(app.home, 'morning-walk.gpx');
@@ -71,12 +72,11 @@ describe('GPX import journey on the real app', () => {
     const at = [1, 3, 4].map((i) => nearest(log, TRACK[i]));
     for (const [k, i] of [1, 3, 4].entries()) assert.ok(metres(at[k], TRACK[i]) < 10, `point ${i} passed ${metres(at[k], TRACK[i]).toFixed(1)} m away`);
     assert.ok(at[0].t < at[1].t && at[1].t < at[2].t, 'the points in order');
-    // The first entry of the run stands one store write (120 ms) at most after its start.
-    within(at[0].t - log[0].t + 60, 2000, 'start to the second point');
+    within(at[0].t - log[0].t, 4000, 'start to the second point');
     // Standing still sends nothing: the stop is the pause before the next entry.
     const leaving = log[log.indexOf(at[0]) + 1];
-    within(leaving.t - at[0].t, 3000, 'the stop');
-    within(at[1].t - at[0].t, 6000, 'second to fourth point, the stop included');
-    within(at[2].t - at[1].t, 2000, 'fourth to last point');
+    within(leaving.t - at[0].t, 4000, 'the stop');
+    within(at[1].t - at[0].t, 8000, 'second to fourth point, the stop included');
+    within(at[2].t - at[1].t, 4000, 'fourth to last point');
   });
 });
