@@ -79,6 +79,7 @@ bench: build
 	@TERRAVO_BIN=$(abspath $(BUILD_DIR))/terravo node tests/e2e/bench.mjs
 	@npm run --silent bench:offline
 	@npm run --silent bench:route
+	@npm run --silent bench:gpx
 
 clean:
 	rm -rf build

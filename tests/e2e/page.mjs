@@ -15,12 +15,12 @@ export const text = (app, testId) => app.eval(`return document.querySelector('[d
 export const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
 
 /** Past the welcome page to a drawn map, then `udid` connected over USB through the wizard. */
-export async function connectThroughWizard(app, udid) {
+export async function connectThroughWizard(app, udid, { mapMs = 30000 } = {}) {
   await waitShown(app, 'welcome-checkbox');
   await click(app, 'welcome-checkbox');
   await click(app, 'welcome-start');
   // The map is ready once it draws the simulated position.
-  await app.waitFor(() => app.eval(`return !!document.querySelector('.simulated-marker')`), 30000, 'the map');
+  await app.waitFor(() => app.eval(`return !!document.querySelector('.simulated-marker')`), mapMs, 'the map');
 
   await click(app, 'device-panel');
   await click(app, 'device-panel-connect');

@@ -22,6 +22,7 @@ export { default as Copy } from 'lucide-react/icons/copy';
 export { default as Crosshair } from 'lucide-react/icons/crosshair';
 export { default as Download } from 'lucide-react/icons/download';
 export { default as ExternalLink } from 'lucide-react/icons/external-link';
+export { default as FileUp } from 'lucide-react/icons/file-up';
 export { default as FolderOpen } from 'lucide-react/icons/folder-open';
 export { default as Footprints } from 'lucide-react/icons/footprints';
 export { default as Gamepad2 } from 'lucide-react/icons/gamepad-2';

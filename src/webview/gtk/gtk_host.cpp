@@ -14,6 +14,7 @@
 #include "lib/download_naming.hpp"
 #include "lib/event_queue.hpp"
 #include "lib/folders.hpp"
+#include "lib/last_folder.hpp"
 #include "lib/navigation_policy.hpp"
 #include "webview/host.hpp"
 #include "webview/page_protocol.hpp"
@@ -83,6 +84,7 @@ private:
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self);
+    static gboolean onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
     static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -230,6 +232,7 @@ void GtkHost::buildWebView() {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.diagnostics.pageConsole);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer win) { gtk_widget_destroy(GTK_WIDGET(win)); }),
                      window_);
@@ -489,6 +492,55 @@ GtkWidget* GtkHost::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpo
         if (auto r = host->openInBrowser(address); !r) std::cerr << "[Host] Cannot open in browser: " << r.error() << std::endl;
     }
     return nullptr;
+}
+
+// The page's file inputs open the system chooser in the folder last picked from.
+gboolean GtkHost::onRunFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self) {
+    auto* host = static_cast<GtkHost*>(self);
+    std::optional<std::filesystem::path> record;
+    if (host->options_.dataFolder) record = *host->options_.dataFolder / "last-file-folder";
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(nullptr, GTK_WINDOW(host->window_), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, webkit_file_chooser_request_get_select_multiple(request));
+    // By name as well as by type: many systems know no type for .gpx.
+    GtkFileFilter* gpx = gtk_file_filter_new();
+    gtk_file_filter_set_name(gpx, "GPX");
+    gtk_file_filter_add_pattern(gpx, "*.[gG][pP][xX]");
+    gtk_file_filter_add_mime_type(gpx, "application/gpx+xml");
+    gtk_file_chooser_add_filter(chooser, gpx);
+    GtkFileFilter* all = gtk_file_filter_new();
+    gtk_file_filter_set_name(all, "*");
+    gtk_file_filter_add_pattern(all, "*");
+    gtk_file_chooser_add_filter(chooser, all);
+    if (record) {
+        if (auto folder = readLastFolder(*record)) gtk_file_chooser_set_current_folder(chooser, folder->c_str());
+    }
+    struct Pending {
+        WebKitFileChooserRequest* request;
+        std::optional<std::filesystem::path> record;
+    };
+    g_object_ref(request);
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+                         auto* pending = static_cast<Pending*>(data);
+                         if (response == GTK_RESPONSE_ACCEPT) {
+                             GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
+                             std::vector<const gchar*> files;
+                             for (GSList* n = names; n; n = n->next) files.push_back(static_cast<const gchar*>(n->data));
+                             files.push_back(nullptr);
+                             if (pending->record && files[0]) rememberFolderOf(*pending->record, files[0]);
+                             webkit_file_chooser_request_select_files(pending->request, files.data());
+                             g_slist_free_full(names, g_free);
+                         } else {
+                             webkit_file_chooser_request_cancel(pending->request);
+                         }
+                         g_object_unref(pending->request);
+                         delete pending;
+                         g_object_unref(d);
+                     }),
+                     (new Pending{request, record}));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    return TRUE;
 }
 
 void GtkHost::onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {

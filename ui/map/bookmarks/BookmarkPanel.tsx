@@ -1,12 +1,14 @@
 import { useEffect, useRef, useState, type ComponentType } from 'react';
 import { useStore } from 'zustand';
-import { Bookmark as BookmarkIcon, Check, FolderOpen, MapPin, Pencil, Route, Search, Spline, Trash2, Waypoints, X } from '../../assets/icons';
+import { Bookmark as BookmarkIcon, Check, FileUp, FolderOpen, MapPin, Pencil, Route, Search, Spline, Trash2, Waypoints, X } from '../../assets/icons';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
 import { ModalDialog } from '../../shell/dialogs/ModalDialog';
 import { useTranslate } from '../../shell/i18n';
 import type { TranslationKey } from '../../shell/i18n';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { activeRuns } from '../../simulation/runStop';
+import { gpxImport } from '../../simulation/gpx/import/appImport';
+import { GpxImportButton } from '../../simulation/gpx/import/GpxImportButton';
 import { coordinateSummary, filterBookmarks, type TypeFilter } from './bookmarkRules';
 import type { BookmarkStore } from './bookmarkStore';
 import { loadBookmark } from './loadBookmark';
@@ -169,6 +171,19 @@ export function BookmarkPanel({ open, onClose, sim, bookmarks = bookmarkStore, p
               </>
             ) : (
               <>
+                <GpxImportButton
+                  label={t('gpx.import')}
+                  testId="bookmark-import"
+                  className="bookmark-btn"
+                  inline
+                  onPicked={(file) => {
+                    // The import's own dialogs take over from here.
+                    onClose();
+                    void gpxImport.getState().importFile(file);
+                  }}
+                >
+                  <FileUp size={13} />
+                </GpxImportButton>
                 <button type="button" className="bookmark-btn" data-testid="bookmark-manage" disabled={list.length === 0} onClick={() => p.setManage(true)}>
                   {t('bookmark.batchManage')}
                 </button>

@@ -17,15 +17,25 @@ export interface LoadDeps {
 const points = (b: Bookmark): LatLng[] => (Array.isArray(b.points) ? b.points : []);
 
 /**
+ * Asks first while a run or a navigation is under way, then ends the runs.
+ * Resolves false when the user declined.
+ */
+export async function stopRunsFirst({ sim, confirm, stopMessage, stopRuns }: Omit<LoadDeps, 'storage'>): Promise<boolean> {
+  const s0 = sim.getState();
+  if ((s0.isRouteSimulating || s0.isMultiTeleportNavigating) && !(await confirm(stopMessage))) return false;
+  // Within the same mode no panel goes away, so the run would go on under what is loaded.
+  if (sim.getState().isRouteSimulating) stopRuns?.();
+  return true;
+}
+
+/**
  * Switches to the bookmark's mode and sets what that mode starts from. Asks
  * first while a run or a navigation is under way. Resolves false when the user
  * declined (the panel then stays open).
  */
-export async function loadBookmark(b: Bookmark, { sim, confirm, stopMessage, storage = null, stopRuns }: LoadDeps): Promise<boolean> {
-  const s0 = sim.getState();
-  if ((s0.isRouteSimulating || s0.isMultiTeleportNavigating) && !(await confirm(stopMessage))) return false;
-  // Within the same mode no panel goes away, so the run would go on under the loaded route.
-  if (sim.getState().isRouteSimulating) stopRuns?.();
+export async function loadBookmark(b: Bookmark, deps: LoadDeps): Promise<boolean> {
+  const { sim, storage = null } = deps;
+  if (!(await stopRunsFirst(deps))) return false;
   const s = sim.getState();
   switch (b.type) {
     case 'teleport':

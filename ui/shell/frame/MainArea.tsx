@@ -7,7 +7,7 @@ import { frameSlots, type FrameSlots } from './slots';
 import { ZoomControl } from './ZoomControl';
 import '../../assets/styles/frame.css';
 
-type PanelSlot = Exclude<keyof FrameSlots, 'appSettingsDialog'>;
+type PanelSlot = Exclude<keyof FrameSlots, 'appSettingsDialog' | 'importDialog'>;
 
 /** The per-mode panels; the others show in every mode. */
 const MODE_PANELS: Partial<Record<PanelSlot, readonly SimulationMode[]>> = {
@@ -40,6 +40,7 @@ export function MainArea({ sim, slots = frameSlots }: { sim: SimulationStore; sl
   };
   const Map = slots.map;
   const Wizard = slots.connectionWizard;
+  const ImportDialog = slots.importDialog;
 
   return (
     <div className="main-area" data-testid="main-area">
@@ -69,6 +70,7 @@ export function MainArea({ sim, slots = frameSlots }: { sim: SimulationStore; sl
       </div>
 
       {Wizard && <Wizard />}
+      {ImportDialog && <ImportDialog />}
     </div>
   );
 }

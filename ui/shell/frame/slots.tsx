@@ -33,6 +33,8 @@ export interface FrameSlots {
   speedSlider: ComponentType | null;
   /** The connection wizard's host (closed until opened through the device store). */
   connectionWizard: ComponentType | null;
+  /** The GPX import's dialogs, in every mode. */
+  importDialog: ComponentType | null;
   /** The cooldown settings dialog behind the title bar's "App Settings". */
   appSettingsDialog: ComponentType<DialogSlotProps>;
 }
@@ -58,5 +60,6 @@ export const frameSlots: FrameSlots = {
   joystickPad: null,
   speedSlider: null,
   connectionWizard: null,
+  importDialog: null,
   appSettingsDialog: EmptyAppSettingsDialog,
 };

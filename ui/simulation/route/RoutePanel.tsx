@@ -8,6 +8,7 @@ import {
   ChevronDown,
   ChevronUp,
   Download,
+  FileUp,
   Footprints,
   Motorbike,
   Pause,
@@ -25,6 +26,7 @@ import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
+import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { activeRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
@@ -34,7 +36,11 @@ import {
   createRoutePanel,
   exportTrack,
   isActive,
+  isTimedReplay,
   primaryButton,
+  REPLAY_RATE_MAX,
+  REPLAY_RATE_MIN,
+  REPLAY_RATE_STEP,
   routeFigures,
   WALKING_SPEED_LIMIT,
   type RoutePanelDeps,
@@ -42,6 +48,7 @@ import {
 } from './routePanel';
 import { LOOP_COUNT_MAX, ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from './routePrefs';
 import { routeServices } from './services';
+import { trackHandOver } from './trackHandOver';
 import '../../assets/styles/route.css';
 
 export interface RoutePanelProps {
@@ -78,6 +85,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
       bookmarks: routeServices.bookmarks,
       exportGpx: (points) => void exportGpx(translate('bookmark.type.route'), points, true),
       activeRuns,
+      tracks: trackHandOver,
       ...deps,
     }),
   );
@@ -112,6 +120,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
   const planningInEffect = s.planning && canPlan;
   const canExport = exportTrack(s, planningInEffect, routePath) !== null;
   const bookmarked = (which: RouteEnd) => held(s.pointBookmarks[which]);
+  const timed = isTimedReplay(s);
   const onPrimary = () => {
     if (s.status === 'running') a.pause();
     else if (s.status === 'paused') a.resume();
@@ -127,11 +136,16 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
     >
       <header className="route-panel__title">
         <RouteIcon size={16} aria-hidden />
-        <span className="route-panel__title-text">{t('route.title')}</span>
+        <span className="route-panel__title-text" data-testid="route-title" dir="auto">
+          {s.imported?.name ?? t('route.title')}
+        </span>
+        <GpxImportButton label={t('gpx.import')} testId="route-import" className="route-panel__icon-btn">
+          <FileUp size={15} />
+        </GpxImportButton>
         <IconButton
           label={t('route.bookmarkPath')}
           testId="route-bookmark-path"
-          disabled={!s.end || s.status === 'planning' || !bookmarks}
+          disabled={!s.end || s.status === 'planning' || !bookmarks || !!s.imported}
           on={s.routeBookmarked}
           onClick={() => s.start && s.end && a.bookmarkPath({ start: nameOf(s.start), end: nameOf(s.end) })}
         >
@@ -234,21 +248,38 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
                       </Tooltip>
                     ))}
                   </div>
-                  <input
-                    type="range"
-                    className="route-panel__slider"
-                    min={ROUTE_SPEED_MIN}
-                    max={ROUTE_SPEED_MAX}
-                    step={0.1}
-                    value={s.speed}
-                    disabled={s.status === 'running'}
-                    aria-label={t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}
-                    data-testid="route-speed"
-                    onChange={(e) => a.setSpeed(Number(e.target.value))}
-                  />
+                  {timed ? (
+                    <input
+                      type="range"
+                      className="route-panel__slider"
+                      min={REPLAY_RATE_MIN}
+                      max={REPLAY_RATE_MAX}
+                      step={REPLAY_RATE_STEP}
+                      value={s.replayRate}
+                      disabled={s.status === 'running'}
+                      aria-label={t('gpx.replayRate', { rate: s.replayRate.toFixed(1) })}
+                      data-testid="route-speed"
+                      onChange={(e) => a.setReplayRate(Number(e.target.value))}
+                    />
+                  ) : (
+                    <input
+                      type="range"
+                      className="route-panel__slider"
+                      min={ROUTE_SPEED_MIN}
+                      max={ROUTE_SPEED_MAX}
+                      step={0.1}
+                      value={s.speed}
+                      disabled={s.status === 'running'}
+                      aria-label={t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}
+                      data-testid="route-speed"
+                      onChange={(e) => a.setSpeed(Number(e.target.value))}
+                    />
+                  )}
                   <div className="route-panel__speed-text">
-                    <span data-testid="route-speed-text">{t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}</span>
-                    {s.speed > WALKING_SPEED_LIMIT && (
+                    <span data-testid="route-speed-text">
+                      {timed ? t('gpx.replayRate', { rate: s.replayRate.toFixed(1) }) : t('speed.format', { ms: s.speed.toFixed(1), kmh: (s.speed * 3.6).toFixed(1) })}
+                    </span>
+                    {!timed && s.speed > WALKING_SPEED_LIMIT && (
                       <Tooltip label={t('route.speedWarning')}>
                         <span className="route-panel__warning" data-testid="route-speed-warning" aria-label={t('route.speedWarning')}>
                           <TriangleAlert size={14} />
@@ -302,15 +333,34 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
                   </div>
                 )}
 
+                {s.imported?.times && (
+                  <SwitchRow label={t('gpx.recordedTiming')} tip={t('gpx.recordedTimingTip')}>
+                    <Switch
+                      checked={s.replayTimed}
+                      onChange={a.setReplayTimed}
+                      size="small"
+                      disabled={active}
+                      label={t('gpx.recordedTiming')}
+                      testId="route-recorded-timing"
+                    />
+                  </SwitchRow>
+                )}
                 <SwitchRow label={t('route.realisticMode')} tip={t('route.realisticTip')}>
-                  <Switch checked={s.realistic} onChange={a.setRealistic} size="small" disabled={active} label={t('route.realisticMode')} testId="route-realistic" />
+                  <Switch
+                    checked={s.realistic && !timed}
+                    onChange={a.setRealistic}
+                    size="small"
+                    disabled={active || timed}
+                    label={t('route.realisticMode')}
+                    testId="route-realistic"
+                  />
                 </SwitchRow>
                 <SwitchRow label={t('route.routePlanning')} tip={t(canPlan ? 'route.routePlanningTip' : 'route.routePlanningNoToken')} testId="route-planning-tip">
                   <Switch
-                    checked={planningInEffect}
+                    checked={planningInEffect && !s.imported}
                     onChange={a.setPlanning}
                     size="small"
-                    disabled={active || !canPlan}
+                    disabled={active || !canPlan || !!s.imported}
                     label={t('route.routePlanning')}
                     testId="route-planning"
                   />

@@ -1,5 +1,5 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { haversineDistance } from '../geo';
+import { haversineDistance, pathLength } from '../geo';
 import type { SimulationState, SimulationStore } from '../simulationStore';
 import type { ActiveRuns } from '../runStop';
 import type { LatLng } from '../types';
@@ -8,6 +8,8 @@ import { createRouteRunner } from './routeRunner';
 import { clampRouteSpeed, parseLoopCount, readRoutePrefs, writeRoutePref, type RoutePrefs } from './routePrefs';
 import type { LoopMode } from './frameStep';
 import type { Ticker } from '../ticker/ticker';
+import { createTimedPath } from './timedPath';
+import type { ImportedTrack, TrackHandOver } from './trackHandOver';
 
 export type RouteStatus = 'idle' | 'preview' | 'planning' | 'running' | 'paused' | 'completed';
 export type RouteEnd = 'start' | 'end';
@@ -27,6 +29,12 @@ export interface RoutePanelData extends RoutePrefs {
   pointBookmarks: Record<RouteEnd, string | null>;
   collapsed: boolean;
   settingsCollapsed: boolean;
+  /** A track from a file: the run follows exactly its points, and the panel carries its name. */
+  imported: ImportedTrack | null;
+  /** Replay the imported track on its recorded clock (when it has one). */
+  replayTimed: boolean;
+  /** Times the recorded pace, 0.5..10. */
+  replayRate: number;
 }
 
 export interface RoutePanelActions {
@@ -49,6 +57,10 @@ export interface RoutePanelActions {
   bookmarkPath(names: { start: string; end: string }): void;
   togglePointBookmark(which: RouteEnd, name: string): void;
   exportPath(): void;
+  /** A track to run along (A and B its ends); refused while a run exists. */
+  loadTrack(track: ImportedTrack): void;
+  setReplayTimed(on: boolean): void;
+  setReplayRate(rate: number): void;
   /** The panel goes away (the mode changed): the run ends without writing its last position. */
   dispose(): void;
 }
@@ -82,10 +94,21 @@ export interface RoutePanelDeps {
   bookmarks?: RouteBookmarks | null;
   exportGpx: (points: LatLng[]) => void;
   activeRuns?: ActiveRuns | null;
+  /** Imported tracks waiting for the panel. */
+  tracks?: TrackHandOver | null;
   log?: Pick<Console, 'log' | 'warn'>;
 }
 
 export const WALKING_SPEED_LIMIT = 2.917;
+export const REPLAY_RATE_MIN = 0.5;
+export const REPLAY_RATE_MAX = 10;
+export const REPLAY_RATE_STEP = 0.5;
+
+export const clampReplayRate = (r: number) =>
+  Math.min(REPLAY_RATE_MAX, Math.max(REPLAY_RATE_MIN, Math.round(r / REPLAY_RATE_STEP) * REPLAY_RATE_STEP));
+
+/** The imported track replays on its recorded clock: the slider is a rate then, not a speed. */
+export const isTimedReplay = (s: Pick<RoutePanelData, 'imported' | 'replayTimed'>) => !!s.imported?.times && s.replayTimed;
 const DISPLAY_INTERVAL_MS = 100;
 
 /** The primary button per status. */
@@ -108,20 +131,30 @@ export function primaryButton(status: RouteStatus): { label: 'route.selectEnd' |
 export const isActive = (status: RouteStatus) => status === 'running' || status === 'paused';
 
 /** The display figures; they leave out pauses, speed variation and the circular glides. */
-export function routeFigures(s: Pick<RoutePanelData, 'plannedLength' | 'start' | 'end' | 'loopCount' | 'speed' | 'progress'>) {
+export function routeFigures(
+  s: Pick<RoutePanelData, 'plannedLength' | 'start' | 'end' | 'loopCount' | 'speed' | 'progress'> &
+    Partial<Pick<RoutePanelData, 'imported' | 'replayTimed' | 'replayRate'>>,
+) {
   const oneWay = s.plannedLength ?? (s.start && s.end ? haversineDistance(s.start, s.end) : 0);
   const total = oneWay * s.loopCount;
-  const seconds = s.speed > 0 ? (oneWay / s.speed) * s.loopCount : 0;
+  const times = s.imported?.times;
+  const seconds =
+    times && s.replayTimed && s.replayRate
+      ? (times[times.length - 1] / s.replayRate) * s.loopCount
+      : s.speed > 0
+        ? (oneWay / s.speed) * s.loopCount
+        : 0;
   return { oneWay, total, seconds, remaining: seconds * (1 - s.progress) };
 }
 
 /** The track "Export Path" writes, or null while it is not offered. */
 export function exportTrack(
-  s: Pick<RoutePanelData, 'start' | 'end' | 'status'>,
+  s: Pick<RoutePanelData, 'start' | 'end' | 'status'> & Partial<Pick<RoutePanelData, 'imported'>>,
   planningInEffect: boolean,
   routePath: readonly LatLng[] | null,
 ): LatLng[] | null {
   if (!s.start || !s.end || s.status === 'planning') return null;
+  if (s.imported) return s.imported.points;
   if (!planningInEffect) return [s.start, s.end];
   if (!routePath) return null;
   return routePath.length > 0 ? [s.start, ...routePath, s.end] : [s.start, s.end];
@@ -129,14 +162,17 @@ export function exportTrack(
 
 const NO_MARKS = { routeBookmarked: false, pointBookmarks: { start: null, end: null } };
 
+
 export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
-  const { sim, storage = null, log = console, bookmarks = null, activeRuns = null } = deps;
+  const { sim, storage = null, log = console, bookmarks = null, activeRuns = null, tracks = null } = deps;
   const now = deps.now ?? (() => performance.now());
   let unregisterRun: (() => void) | null = null;
   /** Bumped whenever a start waiting for its plan no longer applies. */
   let generation = 0;
   let disposed = false;
   let lastDisplay = -Infinity;
+  /** The run under way follows a recorded clock, so `speed()` is the replay rate. */
+  let timedRun = false;
 
   const prefs = readRoutePrefs(storage);
 
@@ -146,7 +182,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       initialSpeed: prefs.speed,
       now,
       random: deps.random ?? Math.random,
-      speed: () => get().speed,
+      speed: () => (timedRun ? get().replayRate : get().speed),
       move: (p) => deps.notify('route-move', p),
       write: (p) => sim.getState().setSimulatedMarker(p),
       heading: (h) => sim.getState().setJoystickHeading(h),
@@ -190,8 +226,9 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
         progress: 0,
         lap: 0,
         // A mark belongs to the point it was made for.
-        routeBookmarked: prev.routeBookmarked && !!sameEnd && !!sameStart,
+        routeBookmarked: prev.routeBookmarked && !!sameEnd && !!sameStart && !prev.imported,
         pointBookmarks: { start: sameStart ? prev.pointBookmarks.start : null, end: sameEnd ? prev.pointBookmarks.end : null },
+        imported: null,
       });
     };
 
@@ -205,17 +242,23 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       set({ status: 'idle' });
       s.update({ isRouteSimulating: false });
       deps.notify('camera-follow-stop');
-      set({ progress: 0, lap: 0, end: null, start: sim.getState().map.simulatedMarker, plannedLength: null, ...NO_MARKS });
+      set({ progress: 0, lap: 0, end: null, start: sim.getState().map.simulatedMarker, plannedLength: null, imported: null, ...NO_MARKS });
       sim.getState().update({ routeEndPoint: null, routePath: null, routeStartPoint: null });
     };
 
     const begin = (path: LatLng[]) => {
-      const { loopCount, loopMode, realistic } = get();
+      const s = get();
+      const { loopCount, loopMode } = s;
+      const times = isTimedReplay(s) ? s.imported!.times! : null;
       set({ status: 'running', progress: 0, lap: 0 });
       sim.getState().update({ isRouteSimulating: true });
       deps.notify('center-on-marker');
-      const moving = runner.start(path, { loopCount, loopMode, realistic });
-      set({ plannedLength: runner.path()?.length ?? 0 });
+      timedRun = times !== null;
+      // The recorded pace is the realism of a replay.
+      const moving = times
+        ? runner.start(createTimedPath(path, times), { loopCount, loopMode, realistic: false })
+        : runner.start(path, { loopCount, loopMode, realistic: s.realistic });
+      set({ plannedLength: times ? pathLength(path) : (runner.path()?.length ?? 0) });
       if (!moving) {
         set({ status: 'completed', progress: 1 });
         sim.getState().update({ isRouteSimulating: false });
@@ -245,14 +288,22 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       ...NO_MARKS,
       collapsed: false,
       settingsCollapsed: false,
+      imported: null,
+      replayTimed: true,
+      replayRate: 1,
 
       pickEndpoint(target) {
         if (!disposed && !isActive(get().status)) pick(target);
       },
       async startMove() {
-        const { status, start: a, end: b, planning } = get();
+        const { status, start: a, end: b, planning, imported } = get();
         if ((status !== 'preview' && status !== 'completed') || !a || !b) return;
-        log.log('[RoutePanel] startMove called', { start: a, end: b, routePlanning: planning });
+        log.log('[RoutePanel] startMove called', { start: a, end: b, routePlanning: planning && !imported });
+        if (imported) {
+          sim.getState().setRoutePath(imported.points);
+          begin(imported.points);
+          return;
+        }
         if (!planningInEffect()) {
           sim.getState().setRoutePath([a, b]);
           begin([a, b]);
@@ -312,7 +363,8 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       toggleSettingsCollapsed: () => set({ settingsCollapsed: !get().settingsCollapsed }),
       bookmarkPath(names) {
         const { start: a, end: b, status, routeBookmarked, planning } = get();
-        if (!bookmarks || !a || !b || status === 'planning' || routeBookmarked) return;
+        // A route bookmark holds only its ends: it would not bring an imported track back.
+        if (!bookmarks || !a || !b || status === 'planning' || routeBookmarked || get().imported) return;
         bookmarks.addRoute({ name: names.start, startName: names.start, endName: names.end, routeStart: a, routeEnd: b, routePlanning: planning });
         set({ routeBookmarked: true });
       },
@@ -327,18 +379,48 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
         const track = exportTrack(get(), planningInEffect(), sim.getState().routePath);
         if (track) deps.exportGpx(track);
       },
+      loadTrack(track) {
+        if (disposed || isActive(get().status) || track.points.length < 2) return;
+        generation++;
+        const a = track.points[0];
+        const b = track.points[track.points.length - 1];
+        sim.getState().update({ routeStartPoint: a, routeEndPoint: b, routePath: track.points, teleportTarget: null });
+        set({
+          start: a,
+          end: b,
+          imported: track,
+          plannedLength: pathLength(track.points),
+          status: 'preview',
+          progress: 0,
+          lap: 0,
+          ...NO_MARKS,
+        });
+      },
+      setReplayTimed: (on) => {
+        if (!isActive(get().status)) set({ replayTimed: on });
+      },
+      setReplayRate: (rate) => {
+        if (get().status !== 'running' && Number.isFinite(rate)) set({ replayRate: clampReplayRate(rate) });
+      },
       dispose() {
         if (disposed) return;
         disposed = true;
         generation++;
         endRun();
         unsubscribe();
+        unsubscribeTracks?.();
         runner.stop();
         sim.getState().update({ isRouteSimulating: false, teleportTarget: null, routeEndPoint: null, routeStartPoint: null, routePath: null });
         deps.notify('camera-follow-stop');
       },
     };
   });
+
+  const takeTrack = () => {
+    const track = tracks?.getState().take();
+    if (track) store.getState().loadTrack(track);
+  };
+  const unsubscribeTracks = tracks?.subscribe(takeTrack) ?? null;
 
   const onSim = (s: SimulationState) => {
     if (disposed) return;
@@ -349,5 +431,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
   const unsubscribe = sim.subscribe(onSim);
   // A target set before the panel came (a loaded route bookmark) is picked at once.
   onSim(sim.getState());
+  // So is a track imported before it came.
+  takeTrack();
   return store;
 }

@@ -34,8 +34,11 @@ export interface RouteRunnerDeps {
 }
 
 export interface RouteRunner {
-  /** Starts moving along `points`; false, with nothing moved, when the path has no length. */
-  start(points: readonly LatLng[], options: RunOptions): boolean;
+  /**
+   * Starts moving along `points` (or a prepared path, such as a timed replay);
+   * false, with nothing moved, when the path has no length.
+   */
+  start(points: readonly LatLng[] | PathIndex, options: RunOptions): boolean;
   pause(): void;
   resume(): void;
   /** Ends the run; answers the last emitted position, which is forgotten. */
@@ -108,7 +111,7 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
   return {
     start(points, opts) {
       halt();
-      path = createPathIndex(points);
+      path = Array.isArray(points) ? createPathIndex(points as readonly LatLng[]) : (points as PathIndex);
       options = { ...opts };
       loop = startLoop(realistic);
       display = { progress: 0, lap: 0 };
