@@ -2,6 +2,7 @@
 // none of it, so it is a chunk of its own, loaded once the first frame is up.
 import './simulation/teleport/register';
 import './simulation/route/register';
+import './simulation/multiTeleport/register';
 import './simulation/joystick/register';
 import './devices/register';
 import './map/register';
