@@ -102,6 +102,10 @@ describe('multi-teleport panel', () => {
     expect(await sim(page, 'isMultiTeleportNavigating')).toBe(false);
     expect(await text(page, 'mt-hint')).toBe('Click map to add waypoints');
     await expect.poll(() => count(page, '.mp-map-marker')).toBe(0);
+
+    await page.getByTestId('mt-collapse').click();
+    expect((await page.getByTestId('multi-teleport-panel').boundingBox())!.height).toBeLessThanOrEqual(42);
+    expect(await page.getByTestId('mt-collapse').getAttribute('aria-label')).toBe('Expand');
   });
 
   it('Next during a cooldown asks to continue: Cancel changes nothing, Continue jumps and starts the new cooldown', async () => {

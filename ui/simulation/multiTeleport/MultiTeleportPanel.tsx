@@ -4,12 +4,12 @@ import { Bookmark, BookmarkCheck, ChevronDown, ChevronLeft, ChevronRight, Chevro
 import { pointKey } from '../../map/search/addressCache';
 import { useAddressCache } from '../../map/search/useAddressCache';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
-import { Tooltip } from '../../shell/controls/Tooltip';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
 import { settingsStore } from '../../shell/settings/store';
 import { CooldownWarnDialog } from '../cooldown/CooldownWarnDialog';
 import { formatCoords } from '../format';
+import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
@@ -107,7 +107,8 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
       <header className="mt-panel__title">
         <Waypoints size={16} aria-hidden />
         <span className="mt-panel__title-text">{t('multiTeleport.title')}</span>
-        <IconButton
+        <PanelIconButton
+          className="mt-panel__icon-btn"
           label={t('multiTeleport.bookmarkPath')}
           testId="mt-bookmark-path"
           disabled={empty || !bookmarks}
@@ -115,13 +116,13 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
           onClick={() => a.bookmarkPath(nameOf)}
         >
           {s.pathBookmarked ? <BookmarkCheck size={15} /> : <Bookmark size={15} />}
-        </IconButton>
-        <IconButton label={t('multiTeleport.exportPath')} testId="mt-export" disabled={empty} onClick={a.exportPath}>
+        </PanelIconButton>
+        <PanelIconButton className="mt-panel__icon-btn" label={t('multiTeleport.exportPath')} testId="mt-export" disabled={empty} onClick={a.exportPath}>
           <Download size={15} />
-        </IconButton>
-        <IconButton label={t(collapsed ? 'multiTeleport.expand' : 'multiTeleport.collapse')} testId="mt-collapse" onClick={() => sim.getState().toggleMultipointCollapsed()}>
+        </PanelIconButton>
+        <PanelIconButton className="mt-panel__icon-btn" label={t(collapsed ? 'multiTeleport.expand' : 'multiTeleport.collapse')} testId="mt-collapse" onClick={() => sim.getState().toggleMultipointCollapsed()}>
           {collapsed ? <ChevronDown size={15} /> : <ChevronUp size={15} />}
-        </IconButton>
+        </PanelIconButton>
       </header>
 
       {!collapsed && (
@@ -136,7 +137,7 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
                 name={addressOf(e) ?? t('teleport.addressLoading')}
                 point={e}
               >
-                {!navigating && bookmarks && <RowBookmark on={held('start')} testId="mt-start-bookmark" onClick={toggle('start', e)} />}
+                {!navigating && bookmarks && <BookmarkToggle className="mt-panel__icon-btn" on={held('start')} testId="mt-start-bookmark" onClick={toggle('start', e)} />}
               </Row>
             )}
             {empty ? (
@@ -158,10 +159,10 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
                 >
                   {!navigating && (
                     <>
-                      {bookmarks && <RowBookmark on={held(`p${i}`)} testId={`mt-row-${i}-bookmark`} onClick={toggle(`p${i}`, p)} />}
+                      {bookmarks && <BookmarkToggle className="mt-panel__icon-btn" on={held(`p${i}`)} testId={`mt-row-${i}-bookmark`} onClick={toggle(`p${i}`, p)} />}
                       <button
                         type="button"
-                        className="mt-panel__icon-btn"
+                        className="icon-btn mt-panel__icon-btn"
                         aria-label={t('multiTeleport.remove')}
                         data-testid={`mt-row-${i}-remove`}
                         onClick={(ev) => {
@@ -181,24 +182,24 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
           <footer className="mt-panel__footer">
             {navigating ? (
               <>
-                <button type="button" className="mt-panel__secondary" data-testid="mt-prev" disabled={!nav.prev} onClick={a.prev}>
+                <button type="button" className="panel-btn--secondary mt-panel__btn" data-testid="mt-prev" disabled={!nav.prev} onClick={a.prev}>
                   <ChevronLeft size={15} aria-hidden className="mt-panel__chevron" />
                   {t('multiTeleport.prev')}
                 </button>
-                <button type="button" className="mt-panel__primary" data-testid="mt-next" disabled={!nav.next} onClick={a.next}>
+                <button type="button" className="panel-btn--primary mt-panel__btn" data-testid="mt-next" disabled={!nav.next} onClick={a.next}>
                   {t('multiTeleport.next')}
                   <ChevronRight size={15} aria-hidden className="mt-panel__chevron" />
                 </button>
-                <IconButton label={t('multiTeleport.clear')} testId="mt-stop" onClick={() => void a.requestStop()}>
+                <PanelIconButton className="mt-panel__icon-btn" label={t('multiTeleport.clear')} testId="mt-stop" onClick={() => void a.requestStop()}>
                   <X size={16} />
-                </IconButton>
+                </PanelIconButton>
               </>
             ) : (
               <>
-                <button type="button" className="mt-panel__primary" data-testid="mt-start-nav" disabled={empty} onClick={a.start}>
+                <button type="button" className="panel-btn--primary mt-panel__btn" data-testid="mt-start-nav" disabled={empty} onClick={a.start}>
                   {t('multiTeleport.startMove')}
                 </button>
-                <button type="button" className="mt-panel__secondary" data-testid="mt-clear" disabled={empty} onClick={() => sim.getState().clearRoutePoints()}>
+                <button type="button" className="panel-btn--secondary mt-panel__btn" data-testid="mt-clear" disabled={empty} onClick={() => sim.getState().clearRoutePoints()}>
                   {t('multiTeleport.clear')}
                 </button>
               </>
@@ -246,36 +247,3 @@ function Row(props: {
   );
 }
 
-function IconButton(props: { label: string; testId: string; disabled?: boolean; on?: boolean; onClick: () => void; children: ReactNode }) {
-  return (
-    <Tooltip label={props.label}>
-      <button
-        type="button"
-        className={`mt-panel__icon-btn${props.on ? ' mt-panel__icon-btn--on' : ''}`}
-        aria-label={props.label}
-        data-testid={props.testId}
-        disabled={props.disabled}
-        onClick={props.onClick}
-      >
-        {props.children}
-      </button>
-    </Tooltip>
-  );
-}
-
-function RowBookmark({ on, testId, onClick }: { on: boolean; testId: string; onClick: (ev: MouseEvent) => void }) {
-  const { t } = useTranslate();
-  const label = t(on ? 'bookmark.saved' : 'bookmark.save');
-  return (
-    <button
-      type="button"
-      className={`mt-panel__icon-btn${on ? ' mt-panel__icon-btn--on' : ''}`}
-      aria-label={label}
-      aria-pressed={on}
-      data-testid={testId}
-      onClick={onClick}
-    >
-      {on ? <BookmarkCheck size={14} /> : <Bookmark size={14} />}
-    </button>
-  );
-}
