@@ -1,5 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
+import { cooldownSeconds } from './cooldown/cooldownSeconds';
+import { haversineDistance } from './geo';
 import { createSimulationStore, darkThemeInForce, followThemeChanges, HEADING_KEY, SPEED_KEY } from './simulationStore';
+import type { LatLng } from './types';
 
 function memoryStorage(initial: Record<string, string> = {}) {
   const data = new Map(Object.entries(initial));
@@ -241,5 +244,83 @@ describe('startCooldown', () => {
     store.setState({ cooldownEndTime: NOW + 9000, cooldownTotalSeconds: 9 });
     store.getState().startCooldown(1_400_000);
     expect(store.getState()).toMatchObject({ cooldownEndTime: NOW + 74_700_000, cooldownTotalSeconds: 74700 });
+  });
+});
+
+describe('multi-teleport navigation', () => {
+  const S = { lat: 39.9, lng: 116.4 };
+  const W1 = { lat: 39.9, lng: 116.44 };
+  const W2 = { lat: 39.99, lng: 116.44 };
+  const wait = (a: LatLng, b: LatLng) => cooldownSeconds(haversineDistance(a, b));
+
+  /** Every notification and every send, in order. */
+  function setup(marker: LatLng | null = S) {
+    const events: unknown[][] = [];
+    let clock = 0;
+    // The clock moves, so equal waits in turn still end at different times.
+    const store = createSimulationStore({ now: () => (clock += 1000), sendLocation: (q) => events.push(['send', q]) });
+    store.getState().setMode('multiTeleport');
+    store.getState().setSimulatedMarker(marker);
+    store.getState().addRoutePoint(W1);
+    store.getState().addRoutePoint(W2);
+    store.subscribe((s, prev) =>
+      events.push(
+        s.cooldownEndTime !== prev.cooldownEndTime
+          ? ['cooldown', s.cooldownTotalSeconds]
+          : ['jump', s.multiTeleportIndex, s.map.simulatedMarker],
+      ),
+    );
+    const step = (action: 'startMultiTeleportNav' | 'goNextPoint' | 'goPrevPoint') => {
+      events.length = 0;
+      store.getState()[action]();
+      return [...events];
+    };
+    return { store, step };
+  }
+
+  it('jumps S → W1 → W2 → W1 → S: the position first, then "location_set", then the cooldown from where it stood', () => {
+    const { store, step } = setup();
+    expect(step('startMultiTeleportNav')).toEqual([['jump', 0, W1], ['send', W1], ['cooldown', wait(S, W1)]]);
+    expect(store.getState()).toMatchObject({ isMultiTeleportNavigating: true, multiTeleportStartPoint: S });
+    expect(step('goNextPoint')).toEqual([['jump', 1, W2], ['send', W2], ['cooldown', wait(W1, W2)]]);
+    expect(step('goPrevPoint')).toEqual([['jump', 0, W1], ['send', W1], ['cooldown', wait(W2, W1)]]);
+    expect(step('goPrevPoint')).toEqual([['jump', -1, S], ['send', S], ['cooldown', wait(W1, S)]]);
+    expect(store.getState()).toMatchObject({ multiTeleportIndex: -1, map: { simulatedMarker: S }, isMultiTeleportNavigating: true });
+    // From the start point, Next goes to the first waypoint again.
+    expect(step('goNextPoint')).toEqual([['jump', 0, W1], ['send', W1], ['cooldown', wait(S, W1)]]);
+  });
+
+  it('does nothing past either end, outside navigation, or with no waypoints', () => {
+    const { store, step } = setup();
+    expect(step('goNextPoint')).toEqual([]);
+    expect(step('goPrevPoint')).toEqual([]);
+    step('startMultiTeleportNav');
+    step('goNextPoint');
+    expect(step('goNextPoint')).toEqual([]);
+    step('goPrevPoint');
+    step('goPrevPoint');
+    expect(step('goPrevPoint')).toEqual([]);
+    store.getState().clearRoutePoints();
+    expect(step('startMultiTeleportNav')).toEqual([]);
+  });
+
+  it('without a simulated position: no start point, no first cooldown, and Previous stops at the first waypoint', () => {
+    const { store, step } = setup(null);
+    expect(step('startMultiTeleportNav')).toEqual([['jump', 0, W1], ['send', W1]]);
+    expect(store.getState().multiTeleportStartPoint).toBeNull();
+    store.setState({ map: { ...store.getState().map, simulatedMarker: null } });
+    // With the marker gone the jump is measured from the current waypoint.
+    expect(step('goNextPoint')).toEqual([['jump', 1, W2], ['send', W2], ['cooldown', wait(W1, W2)]]);
+    step('goPrevPoint');
+    expect(step('goPrevPoint')).toEqual([]);
+    expect(store.getState().multiTeleportIndex).toBe(0);
+  });
+
+  it('a failing send still leaves the jump and its cooldown', () => {
+    const store = createSimulationStore({ now: () => 0, sendLocation: () => { throw new Error('no device'); } });
+    store.getState().setSimulatedMarker(S);
+    store.getState().addRoutePoint(W1);
+    store.getState().startMultiTeleportNav();
+    expect(store.getState()).toMatchObject({ multiTeleportIndex: 0, map: { simulatedMarker: W1 }, cooldownTotalSeconds: wait(S, W1) });
   });
 });

@@ -2,6 +2,7 @@ import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
 import { THEME_CHANGED_EVENT, type ThemeChangedDetail } from '../shell/theme/applyTheme';
 import { cooldownSeconds } from './cooldown/cooldownSeconds';
+import { haversineDistance } from './geo';
 import type { LatLng, SimulationMode } from './types';
 
 export type MapStyleId = 'streets-v12' | 'navigation-night-v1' | 'satellite-streets-v12' | (string & {});
@@ -69,6 +70,15 @@ export interface SimulationActions {
   setRouteStartPoint(p: LatLng | null): void;
   setRouteEndPoint(p: LatLng | null): void;
   setMultiTeleportIndex(index: number): void;
+  /**
+   * Multi-teleport jumps. Each one writes the new position (and index) in one
+   * notification, then sends "location_set", then starts the cooldown for the
+   * distance from the position before the jump. Next and Previous do nothing
+   * outside navigation or past either end.
+   */
+  startMultiTeleportNav(): void;
+  goNextPoint(): void;
+  goPrevPoint(): void;
   toggleMultipointCollapsed(): void;
   /** Starts the wait for a jump of this many metres, unless cooldowns are off or the jump needs none (a running one then stays). */
   startCooldown(distanceMeters: number): void;
@@ -112,6 +122,8 @@ export interface SimulationDeps {
   initialView?: { center: LatLng; zoom: number };
   /** The joystick speed while "joystick_speed" is not stored. */
   defaultSpeed?: number;
+  /** "location_set" for a multi-teleport jump; its outcome is ignored (the UI's position is authoritative). */
+  sendLocation?: (p: LatLng) => void;
 }
 
 /** Dark when the document says so, or, with no theme attribute, when the system prefers dark. */
@@ -151,6 +163,7 @@ export const clampSpeed = (v: number) => Math.min(MAX_SPEED, Math.max(MIN_SPEED,
 
 export function createSimulationStore(deps: SimulationDeps = {}): SimulationStore {
   const { storage = null, isDarkTheme = () => darkThemeInForce(), log = console, cooldownEnabled = () => true, now = Date.now } = deps;
+  const sendLocation = deps.sendLocation ?? (() => {});
   const start = deps.initialView ?? { center: INITIAL_POSITION, zoom: INITIAL_ZOOM };
 
   const persist = (key: string, value: number) => {
@@ -168,6 +181,16 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
       const setKeepingRouteRule = (patch: Partial<SimulationData>) => {
         const mode = patch.mode ?? get().mode;
         set(mode === 'route' ? patch : { ...patch, routePath: null });
+      };
+      /** `from` is where the marker stood before the jump; none means no cooldown. */
+      const jump = (index: number, to: LatLng, from: LatLng | null | undefined, extra: Partial<SimulationData> = {}) => {
+        set({ ...extra, multiTeleportIndex: index, map: { ...get().map, simulatedMarker: { lat: to.lat, lng: to.lng } } });
+        try {
+          sendLocation(to);
+        } catch {
+          // a failed send never holds back the jump
+        }
+        if (from) get().startCooldown(haversineDistance(from, to));
       };
       return {
         mode: 'teleport',
@@ -237,6 +260,26 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
         setRouteStartPoint: (routeStartPoint) => set({ routeStartPoint }),
         setRouteEndPoint: (routeEndPoint) => set({ routeEndPoint }),
         setMultiTeleportIndex: (multiTeleportIndex) => set({ multiTeleportIndex }),
+        startMultiTeleportNav() {
+          const { routePoints, map } = get();
+          if (routePoints.length === 0) return;
+          const start = map.simulatedMarker ? { ...map.simulatedMarker } : null;
+          jump(0, routePoints[0], start, { isMultiTeleportNavigating: true, multiTeleportStartPoint: start });
+        },
+        goNextPoint() {
+          const { routePoints, multiTeleportIndex: i, isMultiTeleportNavigating, map } = get();
+          if (!isMultiTeleportNavigating || i >= routePoints.length - 1) return;
+          // From the start point (-1) the way on is the first waypoint.
+          jump(i + 1, routePoints[i + 1], map.simulatedMarker ?? routePoints[i] ?? get().multiTeleportStartPoint);
+        },
+        goPrevPoint() {
+          const { routePoints, multiTeleportIndex: i, isMultiTeleportNavigating, multiTeleportStartPoint: start, map } = get();
+          // At -1 the marker already stands on the start point.
+          if (!isMultiTeleportNavigating || i < 0) return;
+          const from = map.simulatedMarker ?? routePoints[i];
+          if (i > 0) jump(i - 1, routePoints[i - 1], from);
+          else if (start) jump(-1, start, from);
+        },
         toggleMultipointCollapsed: () => set({ multipointCollapsed: !get().multipointCollapsed }),
         startCooldown(distanceMeters) {
           if (!cooldownEnabled()) return;

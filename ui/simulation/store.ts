@@ -15,6 +15,7 @@ export const simulationStore = createSimulationStore({
   cooldownEnabled: () => settingsStore.getState().cooldown.enabled,
   initialView: startView(settingsStore.getState(), readLastPosition(storage), INITIAL_POSITION),
   defaultSpeed: settingsStore.getState().joystick.speed,
+  sendLocation: (p) => void invoke('location_set', { latitude: p.lat, longitude: p.lng }).catch(() => {}),
 });
 
 /** The app-wide position push; it runs from the app's start to its end. */

@@ -25,6 +25,7 @@ import { Tooltip } from '../../shell/controls/Tooltip';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
+import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { activeRuns } from '../runStop';
@@ -142,7 +143,8 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
         <GpxImportButton label={t('gpx.import')} testId="route-import" className="route-panel__icon-btn">
           <FileUp size={15} />
         </GpxImportButton>
-        <IconButton
+        <PanelIconButton
+          className="route-panel__icon-btn"
           label={t('route.bookmarkPath')}
           testId="route-bookmark-path"
           disabled={!s.end || s.status === 'planning' || !bookmarks || !!s.imported}
@@ -150,13 +152,13 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
           onClick={() => s.start && s.end && a.bookmarkPath({ start: nameOf(s.start), end: nameOf(s.end) })}
         >
           {s.routeBookmarked ? <BookmarkCheck size={15} /> : <Bookmark size={15} />}
-        </IconButton>
-        <IconButton label={t('route.exportPath')} testId="route-export" disabled={!canExport} onClick={a.exportPath}>
+        </PanelIconButton>
+        <PanelIconButton className="route-panel__icon-btn" label={t('route.exportPath')} testId="route-export" disabled={!canExport} onClick={a.exportPath}>
           <Download size={15} />
-        </IconButton>
-        <IconButton label={t(s.collapsed ? 'route.expand' : 'route.collapse')} testId="route-collapse" onClick={a.toggleCollapsed}>
+        </PanelIconButton>
+        <PanelIconButton className="route-panel__icon-btn" label={t(s.collapsed ? 'route.expand' : 'route.collapse')} testId="route-collapse" onClick={a.toggleCollapsed}>
           {s.collapsed ? <ChevronDown size={15} /> : <ChevronUp size={15} />}
-        </IconButton>
+        </PanelIconButton>
       </header>
 
       {!s.collapsed && (
@@ -172,7 +174,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
               </span>
             </div>
             {!active && s.start && bookmarks && (
-              <PointBookmark which="start" on={bookmarked('start')} onClick={() => s.start && a.togglePointBookmark('start', nameOf(s.start))} t={t} />
+              <BookmarkToggle className="route-panel__icon-btn" testId="route-a-bookmark" on={bookmarked('start')} onClick={() => s.start && a.togglePointBookmark('start', nameOf(s.start))} />
             )}
           </div>
 
@@ -197,7 +199,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
             {!active && s.end && (
               <>
                 {bookmarks && (
-                  <PointBookmark which="end" on={bookmarked('end')} onClick={() => s.end && a.togglePointBookmark('end', nameOf(s.end))} t={t} />
+                  <BookmarkToggle className="route-panel__icon-btn" testId="route-b-bookmark" on={bookmarked('end')} onClick={() => s.end && a.togglePointBookmark('end', nameOf(s.end))} />
                 )}
                 <button type="button" className="route-panel__icon-btn" aria-label={t('route.clearBtn')} data-testid="route-b-clear" onClick={() => void a.requestStop()}>
                   <X size={14} />
@@ -370,51 +372,18 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
           </div>
 
           <div className="route-panel__buttons">
-            <button type="button" className="route-panel__primary" data-testid="route-primary" disabled={!primary.enabled} onClick={onPrimary}>
+            <button type="button" className="panel-btn--primary route-panel__primary" data-testid="route-primary" disabled={!primary.enabled} onClick={onPrimary}>
               {s.status === 'running' && <Pause size={15} aria-hidden />}
               {s.status === 'paused' && <Play size={15} aria-hidden />}
               {t(primary.label)}
             </button>
-            <button type="button" className="route-panel__secondary" data-testid="route-secondary" disabled={s.status === 'idle'} onClick={() => void a.requestStop()}>
+            <button type="button" className="panel-btn--secondary route-panel__secondary" data-testid="route-secondary" disabled={s.status === 'idle'} onClick={() => void a.requestStop()}>
               {t(active ? 'route.stopBtn' : 'route.clearBtn')}
             </button>
           </div>
         </div>
       )}
     </section>
-  );
-}
-
-function IconButton(props: { label: string; testId: string; disabled?: boolean; on?: boolean; onClick: () => void; children: ReactNode }) {
-  return (
-    <Tooltip label={props.label}>
-      <button
-        type="button"
-        className={`route-panel__icon-btn${props.on ? ' route-panel__icon-btn--on' : ''}`}
-        aria-label={props.label}
-        data-testid={props.testId}
-        disabled={props.disabled}
-        onClick={props.onClick}
-      >
-        {props.children}
-      </button>
-    </Tooltip>
-  );
-}
-
-function PointBookmark({ which, on, onClick, t }: { which: RouteEnd; on: boolean; onClick: () => void; t: ReturnType<typeof useTranslate>['t'] }) {
-  const label = t(on ? 'bookmark.saved' : 'bookmark.save');
-  return (
-    <button
-      type="button"
-      className={`route-panel__icon-btn${on ? ' route-panel__icon-btn--on' : ''}`}
-      aria-label={label}
-      aria-pressed={on}
-      data-testid={`route-${which === 'start' ? 'a' : 'b'}-bookmark`}
-      onClick={onClick}
-    >
-      {on ? <BookmarkCheck size={14} /> : <Bookmark size={14} />}
-    </button>
   );
 }
 
