@@ -69,7 +69,7 @@ export function streetTile(z, x, y) {
 }
 
 const COLOURS = {
-  liberty: { background: '#f3efe6', park: '#c8e6b0', building: '#d6cbbd', minor: '#ffffff', primary: '#f7c873', casing: '#c9bfae' },
+  liberty: { background: '#e8e2d4', park: '#c8e6b0', building: '#d2c6b6', minor: '#ffffff', primary: '#f7c873', casing: '#b9ae9b' },
   dark: { background: '#1d2430', park: '#23412f', building: '#3a4252', minor: '#4b5566', primary: '#8a7a4a', casing: '#111722' },
 };
 
