@@ -66,19 +66,19 @@ export function MapStylePicker({ sim, services, onOpenBookmarks }: MapStylePicke
                 <span className="map-style-option__label">{t('map.style.world')}</span>
               </button>
             ) : (
-            <button
-              type="button"
-              className={`map-style-option${satellite ? ' map-style-option--active' : ''}`}
-              data-testid="map-style-satellite"
-              aria-pressed={satellite}
-              disabled={offline}
-              onClick={() => choose((s) => s.setMapStyle(SATELLITE_MAP_STYLE))}
-            >
-              <span className="map-style-option__preview map-style-option__preview--satellite">
-                <Globe size={22} />
-              </span>
-              <span className="map-style-option__label">{t('map.style.satellite')}</span>
-            </button>
+              <button
+                type="button"
+                className={`map-style-option${satellite ? ' map-style-option--active' : ''}`}
+                data-testid="map-style-satellite"
+                aria-pressed={satellite}
+                disabled={offline}
+                onClick={() => choose((s) => s.setMapStyle(SATELLITE_MAP_STYLE))}
+              >
+                <span className="map-style-option__preview map-style-option__preview--satellite">
+                  <Globe size={22} />
+                </span>
+                <span className="map-style-option__label">{t('map.style.satellite')}</span>
+              </button>
             )}
           </div>
         )}
