@@ -49,6 +49,20 @@ describe('street map without a token', () => {
     await page.screenshot({ path: OUT + `map-streets-z16-${theme}.png` });
   });
 
+  it('is made out of sight from the street map while the welcome page shows, then taken over', async () => {
+    const { page } = await openApp(context(), {
+      storage: settingsRecord('en', 'light'),
+      config: { mapboxToken: '', mapboxApiUrl: fake.url, openMapStyleUrl: `${fake.url}/openmap/styles/liberty` },
+    });
+    await expect.poll(() => tileRequests().length, { timeout: 20_000 }).toBeGreaterThan(0);
+    expect(await page.locator('body > .maplibregl-map').getAttribute('aria-hidden')).toBe('true');
+    await startMainScreen(page);
+    await page.getByTestId('street-credit').waitFor({ timeout: 20_000 });
+    expect(await page.locator('.maplibregl-map').count()).toBe(1);
+    expect(await page.locator('[data-testid="map-canvas"] .maplibregl-map').count()).toBe(1);
+    expect(fake.requests().filter((r) => r.path.startsWith('/openmap/styles/')).length).toBe(1);
+  });
+
   it('the picker swaps to the bundled world map and back', async () => {
     const { page } = await streetScreen('liberty');
     await page.getByTestId('map-style-toggle').click();
