@@ -127,6 +127,18 @@ describe('street map without a token', () => {
     expect(t.map().live()).toHaveLength(1);
   });
 
+  it('a slow link that keeps delivering keeps the street map', async () => {
+    const t = setup({ token: '', streetsUrl: STREETS });
+    await t.ready();
+    for (let i = 0; i < 3; i++) {
+      vi.advanceTimersByTime(7000);
+      t.map().fire('data');
+    }
+    expect(t.services.getState().streets).toBe('on');
+    vi.advanceTimersByTime(8000);
+    expect(t.services.getState().streets).toBe('failed');
+  });
+
   it('a refused token goes to the street map; with the address off, to the bundled one', async () => {
     for (const [streetsUrl, expected] of [[STREETS, STREETS], ['', undefined]] as const) {
       const t = setup({ streetsUrl });

@@ -6,7 +6,7 @@ import type { OfflineTheme } from './offlineMap';
 export const OSM_CREDIT = '© OpenStreetMap contributors';
 export const OSM_COPYRIGHT_PAGE = 'https://www.openstreetmap.org/copyright';
 
-/** Style and first tiles must arrive within this, or the bundled map takes over. */
+/** Until the street map has drawn once, a wait this long with nothing arriving hands over to the bundled map. */
 export const STREETS_TIMEOUT_MS = 8000;
 
 /**

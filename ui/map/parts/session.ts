@@ -90,7 +90,13 @@ export function openMapSession({ container, sim, services, config, createRendere
     }
     map = created;
     if (!proven) {
-      watchdog = setTimeout(() => streetsFailed(new Error(`no map after ${STREETS_TIMEOUT_MS} ms`)), STREETS_TIMEOUT_MS);
+      // A slow link that still delivers keeps the street map: the wait restarts with each style or tile.
+      const wait = () => {
+        clearTimeout(watchdog);
+        watchdog = setTimeout(() => streetsFailed(new Error(`nothing arrived for ${STREETS_TIMEOUT_MS} ms`)), STREETS_TIMEOUT_MS);
+      };
+      wait();
+      created.onData(() => !proven && map === created && wait());
       created.onIdle(() => {
         if (proven || map !== created) return;
         proven = true;

@@ -28,6 +28,8 @@ export interface MapRenderer {
   onStyleLoad(fn: () => void): void;
   /** Everything in view has been drawn, its tiles included. */
   onIdle(fn: () => void): void;
+  /** A style or a tile has arrived. */
+  onData(fn: () => void): void;
   onMoveEnd(fn: () => void): void;
   onClick(fn: (p: LatLng) => void): void;
   onDoubleClick(fn: () => void): void;

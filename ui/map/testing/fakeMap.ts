@@ -30,6 +30,7 @@ export class FakeMap implements MapRenderer {
   onLoad = this.on<void>('load');
   onStyleLoad = this.on<void>('style.load');
   onIdle = this.on<void>('idle');
+  onData = this.on<void>('data');
   onMoveEnd = this.on<void>('moveend');
   onClick = this.on<LatLng>('click');
   onDoubleClick = this.on<void>('dblclick');
