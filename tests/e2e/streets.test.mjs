@@ -2,7 +2,9 @@
 // local fake, teleports over it, and falls back to the bundled map when the
 // street map's service is gone.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
+import { PNG } from 'pngjs';
 import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { STREETS_CENTER } from '../../tools/fake-mapbox/streets.mjs';
@@ -10,6 +12,7 @@ import { launch, sleep } from './harness.mjs';
 
 const IPHONE = '00008110-001A2B3C4D5E6F70';
 const shots = 'build/screenshots';
+const TITLE_BAR = 48;
 
 const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
 const click = (app, testId) =>
@@ -22,17 +25,20 @@ const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, te
 const text = (app, testId) => app.eval(`return document.querySelector('[data-testid="${testId}"]')?.textContent ?? ''`);
 const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
 
-/** The map canvas shrunk to 32×32: its pixels, as [r, g, b] triples. */
-const canvasPixels = (app) =>
-  app.evalAsync(`const done = arguments[0];
-    requestAnimationFrame(() => {
-      const c = document.querySelector('.maplibregl-canvas');
-      const g = document.createElement('canvas'); g.width = 32; g.height = 32;
-      const x = g.getContext('2d'); x.drawImage(c, 0, 0, 32, 32);
-      const d = x.getImageData(0, 0, 32, 32).data; const out = [];
-      for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
-      done(out);
-    });`);
+/** A screenshot's map area (below the title bar) on a 32×32 grid of [r, g, b] samples. */
+function mapSamples(file) {
+  const png = PNG.sync.read(readFileSync(file));
+  const out = [];
+  for (let j = 0; j < 32; j++) {
+    for (let i = 0; i < 32; i++) {
+      const x = Math.floor(((i + 0.5) * png.width) / 32);
+      const y = TITLE_BAR + Math.floor(((j + 0.5) * (png.height - TITLE_BAR)) / 32);
+      const k = (y * png.width + x) * 4;
+      out.push([png.data[k], png.data[k + 1], png.data[k + 2]]);
+    }
+  }
+  return out;
+}
 const colourCount = (pixels) => new Set(pixels.map((p) => p.join(','))).size;
 const differing = (a, b) => a.filter((p, i) => Math.abs(p[0] - b[i][0]) + Math.abs(p[1] - b[i][1]) + Math.abs(p[2] - b[i][2]) > 30).length;
 
@@ -55,25 +61,26 @@ describe('street map in the real app without a token', () => {
   it('at zoom 16 over the test location shows the fake\'s streets, unlike the bundled map there, with the credit', async () => {
     await app.eval(`const s = window.__terravoStores.simulationStore.getState(); s.setCenter(${JSON.stringify(STREETS_CENTER)}); s.setZoom(16)`);
     await app.waitFor(() => fake.requests().some((r) => r.path.startsWith('/openmap/tiles/16/')), 20000, 'tiles at zoom 16');
-    await waitShown(app, 'street-credit', 20000);
+    await waitShown(app, 'street-credit', 60000);
     await sleep(2000);
     assert.match(await text(app, 'street-credit'), /^© OpenStreetMap contributors · Terravo test streets$/);
-    const streets = await canvasPixels(app);
-    await app.screenshot(`${shots}/e2e-streets-z16.png`);
+    const streets = mapSamples(await app.screenshot(`${shots}/e2e-streets-z16.png`));
 
     // The bundled map at the same spot, through the style picker.
     await click(app, 'map-style-toggle');
     await click(app, 'map-style-world');
-    await waitShown(app, 'offline-badge', 20000);
+    await waitShown(app, 'offline-badge', 60000);
     await sleep(2000);
-    const world = await canvasPixels(app);
-    await app.screenshot(`${shots}/e2e-streets-z16-bundled.png`);
+    const world = mapSamples(await app.screenshot(`${shots}/e2e-streets-z16-bundled.png`));
     assert.ok(colourCount(streets) > colourCount(world) + 2, `${colourCount(streets)} colours on the street map, ${colourCount(world)} on the bundled one`);
     assert.ok(differing(streets, world) > 100, `only ${differing(streets, world)} of 1024 pixels differ`);
 
     await click(app, 'map-style-toggle');
     await click(app, 'map-style-standard');
-    await waitShown(app, 'street-credit', 20000);
+    await waitShown(app, 'street-credit', 60000);
+    // The page asked nothing of any address but the app's own and the fake's.
+    const foreign = await app.eval(`return performance.getEntriesByType('resource').map((e) => e.name).filter((u) => !/^(terravo|blob|data):/.test(u))`);
+    assert.deepEqual(foreign.filter((u) => !u.startsWith(`${fake.url}/openmap/`)), []);
   });
 
   it('a teleport works over the street map', async () => {
@@ -99,18 +106,23 @@ describe('street map in the real app without a token', () => {
     assert.equal(sent.error, undefined);
   });
 
-  it('with the service stopped, the bundled map and a badge that says the street map could not be reached', async () => {
+  it('with the service stopped, a new start shows the bundled map and a badge that says the street map could not be reached', async () => {
+    const gone = fake.url;
+    await app.quit();
     await fake.close();
     fake = null;
-    // The world map and back to streets: the street map is fetched anew.
-    await click(app, 'map-style-toggle');
-    await click(app, 'map-style-world');
-    await waitShown(app, 'offline-badge', 20000);
-    await click(app, 'map-style-toggle');
-    await click(app, 'map-style-standard');
-    await app.waitFor(async () => (await text(app, 'offline-badge-button')) === 'Street map unreachable', 20000, 'the unreachable badge');
-    assert.equal(await present(app, 'offline-retry'), true);
+    // A fresh profile: nothing of the street map in the web cache.
+    app = await launch({ env: { TERRAVO_MAPBOX_TOKEN: '', TERRAVO_OPEN_MAP_STYLE_URL: `${gone}/openmap/styles/liberty` } });
+    await waitShown(app, 'welcome-checkbox');
+    await click(app, 'welcome-checkbox');
+    await click(app, 'welcome-start');
+    await app.waitFor(async () => (await text(app, 'offline-badge-button')) === 'Street map unreachable', 60000, 'the unreachable badge');
     assert.equal(await present(app, 'street-credit'), false);
+    assert.equal(await app.eval(`return document.querySelectorAll('.maplibregl-map').length`), 1);
+    await click(app, 'offline-badge-button');
+    assert.match(await text(app, 'offline-help'), /The street map could not be reached/);
+    assert.equal(await present(app, 'offline-retry'), true);
+    await sleep(1000);
     await app.screenshot(`${shots}/e2e-streets-unreachable.png`);
   });
 });

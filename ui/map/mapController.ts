@@ -42,7 +42,7 @@ export interface MapControllerDeps {
   /** The app runs the push; the joystick part silences it while it sends positions itself. */
   push: Pick<PositionPush, 'isDragLive' | 'setDragLive' | 'sendDirect'>;
   services: MapServicesStore;
-  config: { mapboxToken: string; mapboxApiUrl: string };
+  config: { mapboxToken: string; mapboxApiUrl: string; automation?: boolean };
   createRenderer: typeof CreateRenderer;
   language: UiLanguage;
   win?: Window;

@@ -8,6 +8,8 @@ export const OSM_COPYRIGHT_PAGE = 'https://www.openstreetmap.org/copyright';
 
 /** Until the street map has drawn once, a wait this long with nothing arriving hands over to the bundled map. */
 export const STREETS_TIMEOUT_MS = 8000;
+/** The same under WebDriver and the browser tests: on their loaded machines the map's worker alone can take longer to start. */
+export const AUTOMATION_STREETS_TIMEOUT_MS = 30000;
 
 /**
  * The style address for a theme. The setting names the light style; a

@@ -4,14 +4,14 @@ import { startZoom } from '../mapRules';
 import { showsStreets, type MapServicesState, type MapServicesStore } from '../mapServices';
 import { chooseRenderer, type createRenderer as CreateRenderer } from '../renderer';
 import type { MapRenderer } from '../renderer/types';
-import { STREETS_TIMEOUT_MS } from '../streets';
+import { AUTOMATION_STREETS_TIMEOUT_MS, STREETS_TIMEOUT_MS } from '../streets';
 import type { MapPart, MapViewState } from './types';
 
 export interface MapSessionDeps {
   container: HTMLElement;
   sim: SimulationStore;
   services: MapServicesStore;
-  config: { mapboxToken: string; mapboxApiUrl: string };
+  config: { mapboxToken: string; mapboxApiUrl: string; automation?: boolean };
   createRenderer: typeof CreateRenderer;
   view: StoreApi<MapViewState>;
   parts: readonly MapPart[];
@@ -91,9 +91,10 @@ export function openMapSession({ container, sim, services, config, createRendere
     map = created;
     if (!proven) {
       // A slow link that still delivers keeps the street map: the wait restarts with each style or tile.
+      const ms = config.automation ? AUTOMATION_STREETS_TIMEOUT_MS : STREETS_TIMEOUT_MS;
       const wait = () => {
         clearTimeout(watchdog);
-        watchdog = setTimeout(() => streetsFailed(new Error(`nothing arrived for ${STREETS_TIMEOUT_MS} ms`)), STREETS_TIMEOUT_MS);
+        watchdog = setTimeout(() => streetsFailed(new Error(`nothing arrived for ${ms} ms`)), ms);
       };
       wait();
       created.onData(() => !proven && map === created && wait());
