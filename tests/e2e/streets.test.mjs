@@ -5,25 +5,14 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { PNG } from 'pngjs';
-import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
 import { STREETS_CENTER } from '../../tools/fake-mapbox/streets.mjs';
 import { launch, sleep } from './harness.mjs';
+import { click, el, present, sim, text, waitShown } from './page.mjs';
 
 const IPHONE = '00008110-001A2B3C4D5E6F70';
 const shots = 'build/screenshots';
 const TITLE_BAR = 48;
-
-const el = (app, testId) => app.driver.findElement(By.css(`[data-testid="${testId}"]`));
-const click = (app, testId) =>
-  app.waitFor(async () => {
-    await (await el(app, testId)).click();
-    return true;
-  }, 5000, `a click on ${testId}`);
-const present = (app, testId) => app.eval(`return !!document.querySelector('[data-testid="${testId}"]')`);
-const waitShown = (app, testId, ms = 10000) => app.waitFor(() => present(app, testId), ms, testId);
-const text = (app, testId) => app.eval(`return document.querySelector('[data-testid="${testId}"]')?.textContent ?? ''`);
-const sim = (app, pick) => app.eval(`return window.__terravoStores.simulationStore.getState()${pick}`);
 
 /** A screenshot's map area (below the title bar) on a 32×32 grid of [r, g, b] samples. */
 function mapSamples(file) {
