@@ -13,7 +13,9 @@ if [[ $mapbox == fake ]]; then
   read -r _ port <&"${FAKE[0]}"
   trap 'kill $FAKE_PID 2>/dev/null || true' EXIT
   export TERRAVO_MAPBOX_API_URL="http://127.0.0.1:$port"
-  export TERRAVO_MAPBOX_TOKEN="${TERRAVO_MAPBOX_TOKEN:-pk.fake-local-token}"
+  export TERRAVO_MAPBOX_TOKEN="${TERRAVO_MAPBOX_TOKEN-pk.fake-local-token}"
+  # Without a token (TERRAVO_MAPBOX_TOKEN= set empty) the street map comes from the fake too.
+  export TERRAVO_OPEN_MAP_STYLE_URL="http://127.0.0.1:$port/openmap/styles/liberty"
   echo "Fake map services at $TERRAVO_MAPBOX_API_URL"
 fi
 "$bin"

@@ -31,5 +31,6 @@ inline constexpr std::string_view kOrigin = "terravo://localhost";
 inline constexpr std::string_view kDefaultMapboxApiUrl = TERRAVO_DEFAULT_MAPBOX_API_URL;
 inline constexpr std::string_view kDefaultUpdateApiUrl = TERRAVO_DEFAULT_UPDATE_API_URL;
 inline constexpr std::string_view kDefaultProductPageUrl = TERRAVO_DEFAULT_PRODUCT_PAGE_URL;
+inline constexpr std::string_view kDefaultOpenMapStyleUrl = TERRAVO_DEFAULT_OPEN_MAP_STYLE_URL;
 
 }  // namespace terravo::app

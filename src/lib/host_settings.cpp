@@ -54,6 +54,9 @@ bool isServiceAddress(std::string_view url) {
     return true;
 }
 
+// "" turns the street map off.
+bool isServiceAddressOrOff(std::string_view url) { return url.empty() || isServiceAddress(url); }
+
 using Check = bool (*)(std::string_view);
 
 void readMember(const nlohmann::json& obj, const char* key, std::string& into, std::vector<std::string>& warnings,
@@ -104,6 +107,7 @@ void readHostSettingsText(std::string_view text, std::string_view source, Loaded
     readMember(parsed, "productPageUrl", s.productPageUrl, into.warnings);
     readMember(parsed, "devices", s.devices, into.warnings);
     readMember(parsed, "developerDiskImageFolder", s.developerDiskImageFolder, into.warnings);
+    readMember(parsed, "openMapStyleUrl", s.openMapStyleUrl, into.warnings, isServiceAddressOrOff);
 }
 
 LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file, const EnvLookup& env) {
@@ -123,6 +127,9 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
     readEnv(env, "TERRAVO_PRODUCT_PAGE_URL", s.productPageUrl, out.warnings);
     readEnv(env, "TERRAVO_DEVICES", s.devices, out.warnings);
     readEnv(env, "TERRAVO_DDI_DIR", s.developerDiskImageFolder, out.warnings);
+    // Set but empty turns the street map off, as "" in the file does.
+    if (auto v = env("TERRAVO_OPEN_MAP_STYLE_URL"); v && v->empty()) s.openMapStyleUrl.clear();
+    readEnv(env, "TERRAVO_OPEN_MAP_STYLE_URL", s.openMapStyleUrl, out.warnings, isServiceAddress);
     if (s.devices != "usb" && s.devices != "simulated") {
         out.warnings.push_back("setting \"devices\" must be \"usb\" or \"simulated\", not \"" + s.devices +
                                "\"; using \"usb\"");
@@ -138,6 +145,7 @@ nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::str
         {"mapboxApiUrl", s.mapboxApiUrl},
         {"updateApiUrl", s.updateApiUrl},
         {"productPageUrl", s.productPageUrl},
+        {"openMapStyleUrl", s.openMapStyleUrl},
         {"automation", automation},
         {"settingsFile", settingsFile},
         {"devices", s.devices},
@@ -153,7 +161,7 @@ std::string contentSecurityPolicy(const HostSettings& s) {
     std::set<std::string> connect = {"'self'", "https://api.mapbox.com", "https://events.mapbox.com",
                                      "https://*.tiles.mapbox.com"};
     // Settings are checked when read; a value set in code is checked here again.
-    for (const auto& url : {s.mapboxApiUrl, s.updateApiUrl}) {
+    for (const auto& url : {s.mapboxApiUrl, s.updateApiUrl, s.openMapStyleUrl}) {
         if (isServiceAddress(url)) connect.insert(originOf(url));
     }
     std::string connectSrc;

@@ -4,7 +4,8 @@
 //   $XDG_CONFIG_HOME/Terravo/settings.json   (e.g. {"mapboxToken": "pk.…"})
 // and, for tests, environment variables that win over the file:
 //   TERRAVO_MAPBOX_TOKEN, TERRAVO_MAPBOX_API_URL, TERRAVO_UPDATE_API_URL, TERRAVO_PRODUCT_PAGE_URL,
-//   TERRAVO_DEVICES, TERRAVO_DDI_DIR.
+//   TERRAVO_DEVICES, TERRAVO_DDI_DIR,
+//   TERRAVO_OPEN_MAP_STYLE_URL (set but empty turns the street map off, like "" in the file).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct HostSettings {
     std::string devices = "usb";
     // Where the user keeps Apple's developer disk images, <folder>/<major.minor>/….
     std::string developerDiskImageFolder;
+    // The keyless street map shown without a Mapbox token; "" leaves the bundled world map.
+    std::string openMapStyleUrl{app::kDefaultOpenMapStyleUrl};
 };
 
 struct LoadedSettings {

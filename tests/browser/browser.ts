@@ -73,7 +73,7 @@ export async function openApp(
   }, storage ?? {});
   const fake = await FakeHost.install(page, {
     ...host,
-    config: { productPageUrl: 'https://terravo.test', automation: true, ...config },
+    config: { productPageUrl: 'https://terravo.test', automation: true, openMapStyleUrl: '', ...config },
   });
   await page.goto(base);
   if (waitForUi) await page.getByTestId('titlebar').waitFor();

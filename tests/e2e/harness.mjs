@@ -86,6 +86,8 @@ export async function launch({ home = makeProfile(), env = {} } = {}) {
     TERRAVO_SIM_LOG: simLog,
     TERRAVO_TRACE_COMMANDS: '1',
     TERRAVO_DEVICES: 'simulated',
+    // No street map unless a test points it at the fake: nothing leaves the machine.
+    TERRAVO_OPEN_MAP_STYLE_URL: '',
     ...env,
   };
   const driverLog = [];

@@ -56,6 +56,7 @@ export async function timeFirstPaint(bin, args = [], timeoutMs = 20000) {
     TERRAVO_CONSOLE: '1',
     TERRAVO_TRACE_COMMANDS: '',
     TERRAVO_MAPBOX_TOKEN: '',
+    TERRAVO_OPEN_MAP_STYLE_URL: '',
   };
   const start = performance.timeOrigin + performance.now();
   const child = spawn(bin, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });

@@ -127,3 +127,33 @@ TEST(HostSettings, DeviceLibraryAndDiskImageFolder) {
     EXPECT_EQ(wrong.settings.devices, "usb");
     ASSERT_EQ(wrong.warnings.size(), 1u);
 }
+
+TEST(HostSettings, StreetMapAddressFromFileEnvironmentOrOff) {
+    auto file = writeTemp("terravo-settings-streets.json", R"({"openMapStyleUrl":"http://127.0.0.1:7/openmap/styles/liberty"})");
+    EXPECT_EQ(loadHostSettings(std::nullopt, fakeEnv({})).settings.openMapStyleUrl, "https://tiles.openfreemap.org/styles/liberty");
+    EXPECT_EQ(loadHostSettings(file, fakeEnv({})).settings.openMapStyleUrl, "http://127.0.0.1:7/openmap/styles/liberty");
+    auto env = loadHostSettings(file, fakeEnv({{"TERRAVO_OPEN_MAP_STYLE_URL", "http://127.0.0.1:8/s"}}));
+    EXPECT_EQ(env.settings.openMapStyleUrl, "http://127.0.0.1:8/s");
+    EXPECT_EQ(pageConfig(env.settings, false)["openMapStyleUrl"], "http://127.0.0.1:8/s");
+    // Set but empty in the environment turns it off, as "" in the file does.
+    EXPECT_EQ(loadHostSettings(file, fakeEnv({{"TERRAVO_OPEN_MAP_STYLE_URL", ""}})).settings.openMapStyleUrl, "");
+    auto off = writeTemp("terravo-settings-streets-off.json", R"({"openMapStyleUrl":""})");
+    EXPECT_EQ(loadHostSettings(off, fakeEnv({})).settings.openMapStyleUrl, "");
+    // It becomes a policy origin like the other service addresses, so it is checked the same way.
+    auto bad = loadHostSettings(file, fakeEnv({{"TERRAVO_OPEN_MAP_STYLE_URL", "https://a.example; script-src *"}}));
+    EXPECT_EQ(bad.settings.openMapStyleUrl, "http://127.0.0.1:7/openmap/styles/liberty");
+    EXPECT_EQ(bad.warnings.size(), 1u);
+    auto badFile = writeTemp("terravo-settings-streets-bad.json", R"j({"openMapStyleUrl":"javascript:alert(1)"})j");
+    EXPECT_EQ(loadHostSettings(badFile, fakeEnv({})).settings.openMapStyleUrl, "https://tiles.openfreemap.org/styles/liberty");
+}
+
+TEST(HostSettings, PolicyAllowsTheStreetMapOriginOnlyWhenSet) {
+    HostSettings s;
+    EXPECT_NE(contentSecurityPolicy(s).find("https://tiles.openfreemap.org"), std::string::npos);
+    s.openMapStyleUrl = "http://127.0.0.1:4712/openmap/styles/liberty";
+    auto csp = contentSecurityPolicy(s);
+    EXPECT_NE(csp.find("connect-src 'self' http://127.0.0.1:4712"), std::string::npos);
+    EXPECT_EQ(csp.find("openfreemap"), std::string::npos);
+    s.openMapStyleUrl = "";
+    EXPECT_EQ(contentSecurityPolicy(s).find("4712"), std::string::npos);
+}

@@ -1,6 +1,6 @@
 // Local stand-in for the Mapbox web services the app uses: map styles and
 // their resources for the map renderer (with `baseApiUrl` pointed here),
-// Geocoding v5 and Directions v5. Usable in-process from tests or as a CLI:
+// Geocoding v5 and Directions v5, and a keyless street map under /openmap/. Usable in-process from tests or as a CLI:
 //   node tools/fake-mapbox/server.mjs --port 0 [--reject-token T]... [--log]
 
 import {
@@ -9,6 +9,7 @@ import {
 import { directions } from './directions.mjs';
 import { forwardGeocode, reverseCoordinates, reverseGeocode } from './geocoding.mjs';
 import { styleDocument } from './styles.mjs';
+import { streetStyle, streetTile } from './streets.mjs';
 
 const ANSWER_KEYS = ['geocodeForward', 'geocodeReverse', 'geocodePostcode', 'directions'];
 
@@ -90,6 +91,21 @@ export async function startFakeMapbox({ port = 0, host, rejectTokens = [], log =
     }
     // Telemetry the renderer may send; it only needs an answer.
     if (path.startsWith('/events/') || path.startsWith('/map-sessions/')) return send(res, 204);
+
+    // The keyless street map: no token; "refused" stands for a service that says no.
+    if (path.startsWith('/openmap/')) {
+      let m;
+      if (path === '/openmap/styles/refused') return send(res, 403, { message: 'Forbidden' });
+      if ((m = /^\/openmap\/styles\/(\w+)$/.exec(path))) {
+        const style = streetStyle(m[1], fake.url);
+        return style ? send(res, 200, style) : send(res, 404, { message: 'Style not found' });
+      }
+      if ((m = /^\/openmap\/tiles\/(\d+)\/(\d+)\/(\d+)\.pbf$/.exec(path))) {
+        const tile = streetTile(Number(m[1]), Number(m[2]), Number(m[3]));
+        return tile ? send(res, 200, tile, PBF) : send(res, 404, NOT_FOUND);
+      }
+      return send(res, 404, NOT_FOUND);
+    }
 
     const token = query.access_token;
     if (!token) return send(res, 401, { message: 'Not Authorized - No Token' });

@@ -6,6 +6,9 @@ import { spawnFake } from '../lib/spawn-fake.mjs';
 import { encodePolyline } from './directions.mjs';
 import { haversineMetres } from './places.mjs';
 import { startFakeMapbox } from './server.mjs';
+import { STREETS_CENTER } from './streets.mjs';
+import { VectorTile } from '@mapbox/vector-tile';
+import { PbfReader as Pbf } from 'pbf';
 
 const TOKEN = 'pk.test';
 const REVERSE_TYPES = 'poi,address,place,locality,neighborhood,district,region';
@@ -333,5 +336,41 @@ describe('command line', () => {
     } finally {
       await cli.stop();
     }
+  });
+});
+
+describe('keyless street map', () => {
+  const tileAt = (z, { lat, lng }) => {
+    const n = 2 ** z;
+    const x = Math.floor(((lng + 180) / 360) * n);
+    const r = (lat * Math.PI) / 180;
+    const y = Math.floor(((1 - Math.log(Math.tan(r) + 1 / Math.cos(r)) / Math.PI) / 2) * n);
+    return `${z}/${x}/${y}`;
+  };
+
+  it('serves light and dark styles without a token, pointing at its own tiles', async () => {
+    for (const name of ['liberty', 'dark']) {
+      const res = await fetch(`${fake.url}/openmap/styles/${name}`);
+      assert.equal(res.status, 200);
+      const style = await res.json();
+      assert.deepEqual(style.sources.streets.tiles, [`${fake.url}/openmap/tiles/{z}/{x}/{y}.pbf`]);
+    }
+    assert.equal((await fetch(`${fake.url}/openmap/styles/refused`)).status, 403);
+    assert.equal((await fetch(`${fake.url}/openmap/styles/satellite`)).status, 404);
+  });
+
+  it('has streets and buildings over the test location at zooms 13–17 only', async () => {
+    for (const z of [13, 16, 17]) {
+      const res = await fetch(`${fake.url}/openmap/tiles/${tileAt(z, STREETS_CENTER)}.pbf`);
+      assert.equal(res.status, 200);
+      const tile = new VectorTile(new Pbf(Buffer.from(await res.arrayBuffer())));
+      assert.ok(tile.layers.transportation.length > 0, `roads at z${z}`);
+      assert.ok(tile.layers.building.length > 0, `buildings at z${z}`);
+    }
+    assert.equal((await fetch(`${fake.url}/openmap/tiles/${tileAt(12, STREETS_CENTER)}.pbf`)).status, 404);
+    // Far from the test location a tile is empty, not missing.
+    const far = await fetch(`${fake.url}/openmap/tiles/${tileAt(16, { lat: 48.85, lng: 2.35 })}.pbf`);
+    assert.equal(far.status, 200);
+    assert.deepEqual(Object.keys(new VectorTile(new Pbf(Buffer.from(await far.arrayBuffer()))).layers), []);
   });
 });

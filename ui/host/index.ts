@@ -41,6 +41,8 @@ const DEFAULT_CONFIG: HostConfig = {
   version,
   mapboxToken: '',
   ...defaultSettings,
+  // Outside the host (tests, the dev server) no street map is configured, so none is fetched.
+  openMapStyleUrl: '',
   automation: false,
   settingsFile: '',
   devices: 'simulated',

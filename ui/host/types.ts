@@ -21,6 +21,8 @@ export interface HostConfig {
   mapboxApiUrl: string;
   updateApiUrl: string;
   productPageUrl: string;
+  /** Style of the keyless street map used without a Mapbox token; "" turns it off. */
+  openMapStyleUrl: string;
   automation: boolean;
   /** Where the host reads its settings from; "" when it has no such file. */
   settingsFile: string;

@@ -9,11 +9,11 @@ const flush = async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
 };
 
-function setup({ token = 'pk.x', fail = false } = {}) {
+function setup({ token = 'pk.x', fail = false, streetsUrl = '' } = {}) {
   const sim = createSimulationStore({ isDarkTheme: () => false });
   const sent: unknown[] = [];
   const push = createPositionPush({ simulation: sim, connectedDevices: () => [{ udid: 'u1' }], invoke: async (c, a) => void sent.push([c, a]) });
-  const services = createMapServices(token);
+  const services = createMapServices(token, streetsUrl);
   const maps: FakeMap[] = [];
   const log = { error: vi.fn(), warn: vi.fn() };
   const win = new EventTarget() as unknown as Window;
@@ -83,6 +83,74 @@ describe('map creation', () => {
     await flush();
     expect(t.controller.view.getState().failed).toBe(true);
     expect(t.log.error).toHaveBeenCalledWith('[MapView] Failed to initialize map:', expect.any(Error));
+  });
+});
+
+describe('street map without a token', () => {
+  const STREETS = 'http://fake/openmap/styles/liberty';
+
+  it('opens at the store zoom and shows its sources\' credits once drawn; later errors keep it', async () => {
+    const t = setup({ token: '', streetsUrl: STREETS });
+    await t.ready();
+    expect(t.map().opts).toMatchObject({ streetsUrl: STREETS, zoom: 13 });
+    t.map().attributions = ['<a href="x">Service</a>'];
+    t.map().fire('idle');
+    expect(t.controller.view.getState().credits).toEqual(['<a href="x">Service</a>']);
+    t.map().opts.onError!(new Error('tile 404'));
+    vi.advanceTimersByTime(60_000);
+    expect(t.maps).toHaveLength(1);
+    expect(t.services.getState().streets).toBe('on');
+  });
+
+  it.each([
+    ['an error before it has drawn', (m: FakeMap) => m.opts.onError!(new Error('Failed to fetch'))],
+    ['no drawing within the wait', () => vi.advanceTimersByTime(8000)],
+  ])('%s: the bundled map takes over, and Retry tries the street map again', async (_, failNow) => {
+    const t = setup({ token: '', streetsUrl: STREETS });
+    await t.ready();
+    failNow(t.map());
+    await t.ready();
+    expect(t.maps.map((m) => [m.opts.streetsUrl, m.opts.zoom, m.removed])).toEqual([
+      [STREETS, 13, true],
+      [undefined, 10, false],
+    ]);
+    expect(t.services.getState().streets).toBe('failed');
+    expect(t.log.warn).toHaveBeenCalledWith('[MapView] The street map could not be reached; using the bundled map:', expect.any(Error));
+    // The bundled map's own errors and timers change nothing.
+    t.map().opts.onError!(new Error('x'));
+    vi.advanceTimersByTime(60_000);
+    expect(t.maps).toHaveLength(2);
+
+    t.services.getState().useStreets();
+    await t.ready();
+    expect(t.maps.map((m) => m.opts.streetsUrl)).toEqual([STREETS, undefined, STREETS]);
+    expect(t.map().live()).toHaveLength(1);
+  });
+
+  it('a slow link that keeps delivering keeps the street map', async () => {
+    const t = setup({ token: '', streetsUrl: STREETS });
+    await t.ready();
+    for (let i = 0; i < 3; i++) {
+      vi.advanceTimersByTime(7000);
+      t.map().fire('data');
+    }
+    expect(t.services.getState().streets).toBe('on');
+    vi.advanceTimersByTime(8000);
+    expect(t.services.getState().streets).toBe('failed');
+  });
+
+  it('a refused token goes to the street map; with the address off, to the bundled one', async () => {
+    for (const [streetsUrl, expected] of [[STREETS, STREETS], ['', undefined]] as const) {
+      const t = setup({ streetsUrl });
+      await t.ready();
+      t.map().opts.onTokenRejected!();
+      await t.ready();
+      expect(t.maps.map((m) => [m.kind, m.opts.streetsUrl])).toEqual([
+        ['mapbox', undefined],
+        ['maplibre', expected],
+      ]);
+      t.controller.destroy();
+    }
   });
 });
 

@@ -42,7 +42,7 @@ export interface MapControllerDeps {
   /** The app runs the push; the joystick part silences it while it sends positions itself. */
   push: Pick<PositionPush, 'isDragLive' | 'setDragLive' | 'sendDirect'>;
   services: MapServicesStore;
-  config: { mapboxToken: string; mapboxApiUrl: string };
+  config: { mapboxToken: string; mapboxApiUrl: string; automation?: boolean };
   createRenderer: typeof CreateRenderer;
   language: UiLanguage;
   win?: Window;
@@ -60,7 +60,7 @@ export interface MapController {
 export function createMapController(deps: MapControllerDeps): MapController {
   const { container, sim, push, language } = deps;
   const win = deps.win ?? window;
-  const view = createStore<MapViewState>()(() => ({ ready: false, failed: false, cardHost: null }));
+  const view = createStore<MapViewState>()(() => ({ ready: false, failed: false, cardHost: null, credits: [] }));
   const timers = new Set<ReturnType<typeof setTimeout>>();
   const listeners: [string, (e: Event) => void][] = [];
   let session: MapSession | null = null;

@@ -32,8 +32,7 @@ export const ZOOM_EPSILON = 0.01;
 
 /** The offline map has no streets: deeper than this it shows only land, so it opens no closer. */
 export const OFFLINE_START_ZOOM_MAX = 10;
-export const startZoom = (kind: 'mapbox' | 'maplibre', storeZoom: number) =>
-  kind === 'maplibre' ? Math.min(storeZoom, OFFLINE_START_ZOOM_MAX) : storeZoom;
+export const startZoom = (worldMap: boolean, storeZoom: number) => (worldMap ? Math.min(storeZoom, OFFLINE_START_ZOOM_MAX) : storeZoom);
 export const CENTER_EPSILON = 0.0001;
 
 export const zoomNeedsEase = (storeZoom: number, mapZoom: number) => Math.abs(storeZoom - mapZoom) > ZOOM_EPSILON;

@@ -1,21 +1,24 @@
 import { hostConfig, type HostConfig } from '../host';
 import type { SimulationStore } from '../simulation/simulationStore';
 import { simulationStore } from '../simulation/store';
-import type { MapServicesStore } from './mapServices';
+import { showsStreets, type MapServicesStore } from './mapServices';
 import { startZoom } from './mapRules';
-import { chooseRenderer, prepareOfflineRenderer } from './renderer';
+import { chooseRenderer, prepareMaplibreRenderer } from './renderer';
 import { mapServices } from './services';
 
 /**
- * Readies the map while the welcome page shows. The offline map is made out
- * of sight from the app's own data; on the Mapbox path only the library's
- * code is loaded, since the service is asked nothing before the map shows.
+ * Readies the map while the welcome page shows. Without a Mapbox token the
+ * map the view will show (the street map, or the bundled one when that is
+ * off or failed) is made out of sight; on the Mapbox path only the library's
+ * code is loaded, since that service is asked nothing before the map shows.
  */
 export function prepareMap(sim: SimulationStore = simulationStore, services: MapServicesStore = mapServices, config: HostConfig = hostConfig()): void {
-  if (chooseRenderer(config.mapboxToken, services.getState().offline) === 'mapbox') {
+  const state = services.getState();
+  if (chooseRenderer(config.mapboxToken, state.offline) === 'mapbox') {
     void import('./renderer/mapbox');
     return;
   }
   const { style, center, zoom } = sim.getState().map;
-  prepareOfflineRenderer({ styleId: style, center, zoom: startZoom('maplibre', zoom), config });
+  const streets = showsStreets(state);
+  prepareMaplibreRenderer({ styleId: style, center, zoom: startZoom(!streets, zoom), config, ...(streets ? { streetsUrl: state.streetsUrl } : {}) });
 }

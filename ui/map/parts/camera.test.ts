@@ -12,7 +12,7 @@ function setup({ dragLive = false } = {}) {
     sim,
     container: document.createElement('div'),
     doc: document,
-    view: createStore<MapViewState>()(() => ({ ready: true, failed: false, cardHost: null })),
+    view: createStore<MapViewState>()(() => ({ ready: true, failed: false, cardHost: null, credits: [] })),
     map: () => map,
     now: () => Date.now(),
     later: (ms, fn) => void setTimeout(fn, ms),

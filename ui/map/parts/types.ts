@@ -8,6 +8,8 @@ export interface MapViewState {
   failed: boolean;
   /** The target marker's card host while a teleport target is shown. */
   cardHost: HTMLElement | null;
+  /** The street map's sources' credit lines, once its tiles have been drawn. */
+  credits: string[];
 }
 
 /**

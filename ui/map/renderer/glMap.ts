@@ -20,13 +20,13 @@ export interface GlMap {
   getContainer(): HTMLElement;
   doubleClickZoom: { disable(): void };
   setStyle(style: unknown, options?: Record<string, unknown>): unknown;
-  getSource(id: string): { setData?(data: unknown): unknown } | undefined;
+  getSource(id: string): { setData?(data: unknown): unknown; attribution?: unknown } | undefined;
   addSource(id: string, source: Record<string, unknown>): unknown;
   getLayer(id: string): unknown;
   addLayer(layer: Record<string, unknown>): unknown;
   removeLayer(id: string): unknown;
   removeSource(id: string): unknown;
-  getStyle(): { layers?: { id: string; type: string; layout?: Record<string, unknown> }[] } | undefined;
+  getStyle(): { layers?: { id: string; type: string; layout?: Record<string, unknown> }[]; sources?: Record<string, unknown> } | undefined;
   setLayoutProperty(layer: string, name: string, value: unknown): unknown;
   getLayoutProperty(layer: string, name: string): unknown;
   remove(): void;
@@ -60,6 +60,8 @@ export function wrapGlMap(kind: RendererKind, map: GlMap, Marker: GlMarkerClass,
     kind,
     onLoad: (fn) => (loaded ? queueMicrotask(fn) : void map.on('load', () => fn())),
     onStyleLoad: (fn) => void map.on('style.load', () => fn()),
+    onIdle: (fn) => void map.on('idle', () => fn()),
+    onData: (fn) => void map.on('data', () => fn()),
     onMoveEnd: (fn) => void map.on('moveend', () => fn()),
     onClick: (fn) => void map.on('click', (e) => e.lngLat && fn({ lat: e.lngLat.lat, lng: e.lngLat.lng })),
     onDoubleClick: (fn) => void map.on('dblclick', () => fn()),
@@ -104,6 +106,11 @@ export function wrapGlMap(kind: RendererKind, map: GlMap, Marker: GlMarkerClass,
     setLayoutProperty: (layer, name, value) => void map.setLayoutProperty(layer, name, value),
     getLayoutProperty: (layer, name) => map.getLayoutProperty(layer, name),
     hasLayer: (id) => map.getLayer(id) !== undefined,
+    // A source's credit arrives with its tile description, so ask the live source, not the style.
+    sourceAttributions: () =>
+      Object.keys(map.getStyle()?.sources ?? {})
+        .map((id) => map.getSource(id)?.attribution)
+        .filter((a): a is string => typeof a === 'string' && a !== ''),
     remove: () => map.remove(),
   };
 }

@@ -9,7 +9,7 @@ maplibregl.setWorkerUrl(workerUrl);
 
 export type AheadOptions = Omit<RendererOptions, 'container' | 'onTokenRejected' | 'onError'>;
 
-/** An offline map made before its view exists; `attach` hands it over once. */
+/** A map made before its view exists; `attach` hands it over once. */
 export interface AheadMap {
   attach(opts: RendererOptions): MapRenderer;
   discard(): void;
@@ -47,7 +47,9 @@ export function createAheadMaplibre(opts: AheadOptions, styleFor: (id: string) =
   doc.body.appendChild(element);
   const map = createMap(element, opts, styleFor);
   let onError: RendererOptions['onError'];
-  map.on('error', (e) => onError?.(e.error));
+  // Errors before the view takes the map (the street map's style refused, say) are kept for it.
+  let early: unknown[] | null = [];
+  map.on('error', (e) => (early ? early.push(e.error) : onError?.(e.error)));
   const renderer = wrap(map, styleFor);
   return {
     attach(target) {
@@ -57,6 +59,10 @@ export function createAheadMaplibre(opts: AheadOptions, styleFor: (id: string) =
       Object.assign(element.style, { width: '100%', height: '100%' });
       target.container.appendChild(element);
       onError = target.onError;
+      const missed = early ?? [];
+      early = null;
+      // Told once the caller holds the map, so that it can tell them from a replaced map's.
+      if (missed.length) setTimeout(() => missed.forEach((err) => onError?.(err)));
       map.resize();
       map.jumpTo({ center: [target.center.lng, target.center.lat], zoom: target.zoom });
       if (target.styleId !== opts.styleId) renderer.setStyle(target.styleId);

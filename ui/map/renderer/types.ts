@@ -26,6 +26,10 @@ export interface MapRenderer {
   readonly kind: RendererKind;
   onLoad(fn: () => void): void;
   onStyleLoad(fn: () => void): void;
+  /** Everything in view has been drawn, its tiles included. */
+  onIdle(fn: () => void): void;
+  /** A style or a tile has arrived. */
+  onData(fn: () => void): void;
   onMoveEnd(fn: () => void): void;
   onClick(fn: (p: LatLng) => void): void;
   onDoubleClick(fn: () => void): void;
@@ -54,10 +58,12 @@ export interface MapRenderer {
   setLayoutProperty(layerId: string, name: string, value: unknown): void;
   getLayoutProperty(layerId: string, name: string): unknown;
   hasLayer(id: string): boolean;
+  /** The sources' credit lines as their services sent them (may hold HTML). */
+  sourceAttributions(): string[];
   remove(): void;
 }
 
-/** Why the Mapbox path gave way to the offline map. */
+/** Why the Mapbox path gave way to maplibre. */
 export type FallbackReason = 'no-token' | 'token-rejected';
 
 export const DEFAULT_MAPBOX_API_URL = 'https://api.mapbox.com';
@@ -69,6 +75,8 @@ export interface RendererOptions {
   center: LatLng;
   zoom: number;
   config: { mapboxToken: string; mapboxApiUrl: string };
+  /** maplibre only: the street map's style address; without it the bundled world map. */
+  streetsUrl?: string;
   /** Mapbox only: the token is missing or refused; the caller switches to the offline map. */
   onTokenRejected?: () => void;
   onError?: (error: unknown) => void;

@@ -29,6 +29,8 @@ export class FakeMap implements MapRenderer {
       void (this.handlers[name] ??= []).push(fn as (p?: unknown) => void);
   onLoad = this.on<void>('load');
   onStyleLoad = this.on<void>('style.load');
+  onIdle = this.on<void>('idle');
+  onData = this.on<void>('data');
   onMoveEnd = this.on<void>('moveend');
   onClick = this.on<LatLng>('click');
   onDoubleClick = this.on<void>('dblclick');
@@ -62,6 +64,8 @@ export class FakeMap implements MapRenderer {
   setLayoutProperty = (_: string, __: string, v: unknown) => void this.labels.push(v);
   getLayoutProperty = () => undefined;
   hasLayer = (id: string) => this.layers.has(id);
+  attributions: string[] = [];
+  sourceAttributions = () => this.attributions;
   remove = () => void (this.removed = true);
   private move(how: string, m: CameraMove) {
     this.moves.push({ how, ...m });

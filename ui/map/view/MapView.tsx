@@ -10,12 +10,13 @@ import { positionPush, simulationStore } from '../../simulation/store';
 import { BookmarkPanel } from '../bookmarks/BookmarkPanel';
 import { bookmarkPanelState } from '../bookmarks/panelState';
 import { createMapController, type MapController } from '../mapController';
-import type { MapServicesStore } from '../mapServices';
+import { showsStreets, type MapServicesStore } from '../mapServices';
 import { createRenderer } from '../renderer';
 import { mapServices } from '../services';
 import { teleportCardSlot } from '../teleportCardSlot';
 import { MapStylePicker } from './MapStylePicker';
 import { OfflineBadge } from './OfflineBadge';
+import { StreetCredit } from './StreetCredit';
 import '../../assets/styles/map.css';
 
 export interface MapViewProps {
@@ -60,8 +61,9 @@ export function MapView({ sim = simulationStore, push = positionPush, services =
 }
 
 function MapOverlays({ controller, sim, services }: { controller: MapController; sim: SimulationStore; services: MapServicesStore }) {
-  const { ready, failed, cardHost } = useStore(controller.view, (s) => s);
-  const { offline, reason, renderer } = useStore(services, (s) => s);
+  const { ready, failed, cardHost, credits } = useStore(controller.view, (s) => s);
+  const { offline, reason, renderer, streets, useStreets } = useStore(services, (s) => s);
+  const streetMap = renderer === 'maplibre' && showsStreets({ offline, streets });
   const mode = useStore(sim, (s) => s.mode);
   const target = useStore(sim, (s) => s.teleportTarget);
   const panelOpen = useStore(bookmarkPanelState, (s) => s.open);
@@ -71,8 +73,9 @@ function MapOverlays({ controller, sim, services }: { controller: MapController;
   return (
     <>
       <LoadingOverlay ready={ready} />
-      {ready && renderer === 'maplibre' && <OfflineBadge reason={reason} />}
-      {ready && <MapStylePicker sim={sim} offline={offline} onOpenBookmarks={() => bookmarkPanelState.getState().setOpen(true)} />}
+      {ready && streetMap && <StreetCredit credits={credits} />}
+      {ready && renderer === 'maplibre' && !streetMap && <OfflineBadge reason={reason} onRetry={streets === 'failed' ? useStreets : undefined} />}
+      {ready && <MapStylePicker sim={sim} services={services} onOpenBookmarks={() => bookmarkPanelState.getState().setOpen(true)} />}
       {Card && cardHost && mode === 'teleport' && target && createPortal(<Card target={target} />, cardHost)}
       <BookmarkPanel open={panelOpen} onClose={() => bookmarkPanelState.getState().setOpen(false)} sim={sim} />
     </>

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { CloudOff, ExternalLink, X } from '../../assets/icons';
+import { CloudOff, ExternalLink, RotateCw, X } from '../../assets/icons';
 import { hostConfig } from '../../host';
 import { isRtl, useTranslate } from '../../shell/i18n';
 import { openExternalLink } from '../../shell/openExternalLink';
@@ -8,11 +8,17 @@ import type { FallbackReason } from '../renderer/types';
 
 export const MAPBOX_TOKEN_PAGE = 'https://account.mapbox.com/access-tokens/';
 
+export interface OfflineBadgeProps {
+  reason: FallbackReason | null;
+  /** The street map was tried and could not be reached: say so and offer another try. */
+  onRetry?: () => void;
+}
+
 /**
  * The corner badge of the bundled offline map, with its credit line. Pressed,
- * it explains why Mapbox is out of use and how to add an access token.
+ * it explains why the bundled map shows and how to add an access token.
  */
-export function OfflineBadge({ reason }: { reason: FallbackReason | null }) {
+export function OfflineBadge({ reason, onRetry }: OfflineBadgeProps) {
   const { t, language } = useTranslate();
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
@@ -42,7 +48,9 @@ export function OfflineBadge({ reason }: { reason: FallbackReason | null }) {
             <X size={14} />
           </button>
           <div className="offline-help__title">{t('map.offline.title')}</div>
-          <p className="offline-help__text">{t(reason === 'token-rejected' ? 'map.offline.rejected' : 'map.offline.noToken')}</p>
+          <p className="offline-help__text">
+            {t(onRetry ? 'map.offline.unreachable' : reason === 'token-rejected' ? 'map.offline.rejected' : 'map.offline.noToken')}
+          </p>
           <p className="offline-help__text">{t('map.offline.howTo')}</p>
           {settingsFile && (
             <code className="offline-help__path" dir="ltr" data-testid="offline-help-path">
@@ -73,8 +81,14 @@ export function OfflineBadge({ reason }: { reason: FallbackReason | null }) {
         onClick={() => setOpen((o) => !o)}
       >
         <CloudOff size={12} aria-hidden />
-        <span>{t('map.offline.badge')}</span>
+        <span>{t(onRetry ? 'map.offline.unreachableBadge' : 'map.offline.badge')}</span>
       </button>
+      {onRetry && (
+        <button type="button" className="offline-badge__button" dir={isRtl(language) ? 'rtl' : 'ltr'} data-testid="offline-retry" onClick={onRetry}>
+          <RotateCw size={12} aria-hidden />
+          <span>{t('map.offline.retry')}</span>
+        </button>
+      )}
       <span className="offline-badge__credit" dir="ltr">
         {OFFLINE_ATTRIBUTION_SHORT}
       </span>
