@@ -4,6 +4,7 @@ import './simulation/teleport/register';
 import './simulation/route/register';
 import './simulation/gpx/import/register';
 import './simulation/multiTeleport/register';
+import './simulation/multiRoute/register';
 import './simulation/joystick/register';
 import './devices/register';
 import './map/register';

@@ -54,7 +54,9 @@ export function densifyPath(points: readonly LatLng[], step = 5): LatLng[] {
     const p = points[i - 1];
     const q = points[i];
     const n = Math.max(1, Math.ceil(haversineDistance(p, q) / step));
-    for (let k = 1; k <= n; k++) out.push(lerpPoint(p, q, k / n));
+    // Each piece ends exactly on its point: a run that stops there reports the point itself.
+    for (let k = 1; k < n; k++) out.push(lerpPoint(p, q, k / n));
+    out.push({ lat: q.lat, lng: q.lng });
   }
   return out;
 }

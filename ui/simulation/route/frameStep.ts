@@ -49,6 +49,8 @@ export interface StepResult {
   lap: number | null;
   /** The run is over; `position` is its exact final point. */
   finished: boolean;
+  /** Where along the path (0..1) a moving frame placed the position, and in which direction; null otherwise. */
+  along: { fraction: number; forward: boolean } | null;
 }
 
 export const GLIDE_SECONDS = 5;
@@ -109,14 +111,15 @@ export function frameStep(
   const points = path.points;
   const first = points[0];
   const last = points[points.length - 1];
-  const still = (s: LoopState): StepResult => ({ state: s, position: null, heading: null, progress: null, lap: null, finished: false });
-  const finish = (s: LoopState, position: LatLng, heading: number | null, lap: number | null): StepResult => ({
+  const still = (s: LoopState): StepResult => ({ state: s, position: null, heading: null, progress: null, lap: null, finished: false, along: null });
+  const finish = (s: LoopState, position: LatLng, heading: number | null, lap: number | null, along: StepResult['along'] = null): StepResult => ({
     state: { ...s, legFraction: 0, passesDone: 0, forward: true, returnLeg: null },
     position,
     heading,
     progress: 1,
     lap,
     finished: true,
+    along,
   });
   const glideFromEnd = (): ReturnLeg => ({ progress: 0, from: last, to: first });
 
@@ -128,11 +131,11 @@ export function frameStep(
     const heading = differs(position, leg.to) ? bearing(position, leg.to) : null;
     const shown = Math.min(1, (state.passesDone - 1 + 0.5 + 0.5 * progress) / loopCount);
     if (progress < 1) {
-      return { state: { ...state, returnLeg: { ...leg, progress } }, position, heading, progress: shown, lap: null, finished: false };
+      return { state: { ...state, returnLeg: { ...leg, progress } }, position, heading, progress: shown, lap: null, finished: false, along: null };
     }
     const next = { ...state, returnLeg: null, legFraction: 0 };
     if (state.passesDone >= loopCount) return finish(next, position, heading, null);
-    return { state: next, position, heading, progress: shown, lap: null, finished: false };
+    return { state: next, position, heading, progress: shown, lap: null, finished: false, along: null };
   }
 
   let v = speed;
@@ -154,14 +157,15 @@ export function frameStep(
   const h = loopMode === 'roundTrip' ? legFraction : legFraction * 0.5;
   const progress = Math.min(1, (state.passesDone + h) / loopCount);
   const lap = state.passesDone + 1;
+  const along = { fraction: f, forward: state.forward };
 
   let next: LoopState = { ...state, legFraction, realistic };
   if (legFraction >= 1) {
     const passesDone = state.passesDone + 1;
     next = { ...next, passesDone, legFraction: 0 };
     if (loopMode === 'circular') next.returnLeg = glideFromEnd();
-    else if (passesDone >= loopCount) return finish(next, position, heading, lap);
+    else if (passesDone >= loopCount) return finish(next, position, heading, lap, along);
     else next.forward = !state.forward;
   }
-  return { state: next, position, heading, progress, lap, finished: false };
+  return { state: next, position, heading, progress, lap, finished: false, along };
 }

@@ -4,7 +4,7 @@ import type { SimulationState, SimulationStore } from '../simulationStore';
 import type { ActiveRuns } from '../runStop';
 import type { LatLng } from '../types';
 import type { FetchRoadRoute } from './roadRoute';
-import { createRouteRunner } from './routeRunner';
+import { createPanelRunner } from './panelRunner';
 import { clampRouteSpeed, parseLoopCount, readRoutePrefs, writeRoutePref, type RoutePrefs } from './routePrefs';
 import type { LoopMode } from './frameStep';
 import type { Ticker } from '../ticker/ticker';
@@ -109,7 +109,6 @@ export const clampReplayRate = (r: number) =>
 
 /** The imported track replays on its recorded clock: the slider is a rate then, not a speed. */
 export const isTimedReplay = (s: Pick<RoutePanelData, 'imported' | 'replayTimed'>) => !!s.imported?.times && s.replayTimed;
-const DISPLAY_INTERVAL_MS = 100;
 
 /** The primary button per status. */
 export function primaryButton(status: RouteStatus): { label: 'route.selectEnd' | 'route.startMove' | 'route.planning' | 'route.pauseBtn' | 'route.resumeBtn'; enabled: boolean } {
@@ -170,30 +169,22 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
   /** Bumped whenever a start waiting for its plan no longer applies. */
   let generation = 0;
   let disposed = false;
-  let lastDisplay = -Infinity;
   /** The run under way follows a recorded clock, so `speed()` is the replay rate. */
   let timedRun = false;
 
   const prefs = readRoutePrefs(storage);
 
   const store = createStore<RoutePanelState>()((set, get) => {
-    const runner = createRouteRunner({
+    const runner = createPanelRunner({
+      sim,
       ticker: deps.ticker,
       initialSpeed: prefs.speed,
       now,
       random: deps.random ?? Math.random,
       speed: () => (timedRun ? get().replayRate : get().speed),
-      move: (p) => deps.notify('route-move', p),
-      write: (p) => sim.getState().setSimulatedMarker(p),
-      heading: (h) => sim.getState().setJoystickHeading(h),
-      display({ progress, lap }) {
-        // Ten renders a second are plenty for a percentage; a new lap shows at once.
-        const t = now();
-        if (get().lap !== lap || t - lastDisplay >= DISPLAY_INTERVAL_MS) {
-          lastDisplay = t;
-          set({ progress, lap });
-        }
-      },
+      notify: deps.notify,
+      show: ({ progress, lap }) => set({ progress, lap }),
+      shownLap: () => get().lap,
       finished() {
         endRun();
         set({ status: 'completed', progress: 1 });

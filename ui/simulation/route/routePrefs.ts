@@ -1,4 +1,22 @@
+import { readText } from '../../shell/storage/stored';
 import type { LoopMode } from './frameStep';
+
+/** What every run along points is set up with. */
+export interface RunPrefs {
+  /** m/s, 0.5..40 in steps of 0.1. */
+  speed: number;
+  /** 1..99 */
+  loopCount: number;
+  loopMode: LoopMode;
+  realistic: boolean;
+}
+
+export interface RoutePrefs extends RunPrefs {
+  planning: boolean;
+}
+
+/** Each panel keeps its run preferences under its own keys. */
+export type RunPrefKeys = Record<keyof RunPrefs, string>;
 
 export const ROUTE_PREF_KEYS = {
   speed: 'route_speed',
@@ -7,16 +25,6 @@ export const ROUTE_PREF_KEYS = {
   realistic: 'route_realistic',
   planning: 'route_planning',
 } as const;
-
-export interface RoutePrefs {
-  /** m/s, 0.5..40 in steps of 0.1. */
-  speed: number;
-  /** 1..99 */
-  loopCount: number;
-  loopMode: LoopMode;
-  realistic: boolean;
-  planning: boolean;
-}
 
 export const ROUTE_SPEED_MIN = 0.5;
 export const ROUTE_SPEED_MAX = 40;
@@ -33,31 +41,38 @@ export function parseLoopCount(text: string | number | null | undefined): number
   return Math.min(LOOP_COUNT_MAX, Math.max(1, n));
 }
 
-function read(storage: Storage2 | null, key: string): string | null {
-  try {
-    return storage?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
 /** Missing or unreadable values take their defaults; out-of-range numbers are brought into range. */
-export function readRoutePrefs(storage: Storage2 | null): RoutePrefs {
-  const speedText = read(storage, ROUTE_PREF_KEYS.speed);
+export function readRunPrefs(storage: Storage2 | null, keys: RunPrefKeys): RunPrefs {
+  const speedText = readText(storage, keys.speed);
   const speed = speedText === null ? NaN : Number(speedText);
   return {
     speed: Number.isFinite(speed) && speed !== 0 ? clampRouteSpeed(speed) : 1.4,
-    loopCount: parseLoopCount(read(storage, ROUTE_PREF_KEYS.loopCount)),
-    loopMode: read(storage, ROUTE_PREF_KEYS.loopMode) === 'circular' ? 'circular' : 'roundTrip',
-    realistic: read(storage, ROUTE_PREF_KEYS.realistic) === 'true',
-    planning: read(storage, ROUTE_PREF_KEYS.planning) !== 'false',
+    loopCount: parseLoopCount(readText(storage, keys.loopCount)),
+    loopMode: readText(storage, keys.loopMode) === 'circular' ? 'circular' : 'roundTrip',
+    realistic: readText(storage, keys.realistic) === 'true',
   };
 }
 
-export function writeRoutePref<K extends keyof RoutePrefs>(storage: Storage2 | null, key: K, value: RoutePrefs[K], log: Pick<Console, 'warn'> = console): void {
+export function readRoutePrefs(storage: Storage2 | null): RoutePrefs {
+  return { ...readRunPrefs(storage, ROUTE_PREF_KEYS), planning: readText(storage, ROUTE_PREF_KEYS.planning) !== 'false' };
+}
+
+/** Writes one preference as text; a refusing storage costs only a console line (`prefix` names the panel). */
+export function writePref<K extends string>(
+  storage: Storage2 | null,
+  keys: Record<K, string>,
+  key: K,
+  value: string | number | boolean,
+  log: Pick<Console, 'warn'> = console,
+  prefix = '[RoutePanel]',
+): void {
   try {
-    storage?.setItem(ROUTE_PREF_KEYS[key], String(value));
+    storage?.setItem(keys[key], String(value));
   } catch (err) {
-    log.warn(`[RoutePanel] "${ROUTE_PREF_KEYS[key]}" not saved:`, String((err as { message?: unknown })?.message ?? err));
+    log.warn(`${prefix} "${keys[key]}" not saved:`, String((err as { message?: unknown })?.message ?? err));
   }
+}
+
+export function writeRoutePref<K extends keyof RoutePrefs>(storage: Storage2 | null, key: K, value: RoutePrefs[K], log: Pick<Console, 'warn'> = console): void {
+  writePref(storage, ROUTE_PREF_KEYS, key, value, log);
 }

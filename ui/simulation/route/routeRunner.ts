@@ -29,6 +29,8 @@ export interface RouteRunnerDeps {
   write(p: LatLng): void;
   heading(radians: number): void;
   display(d: RunDisplay): void;
+  /** Each moving frame: the fraction of the path the position is at, and the direction of the pass. */
+  along?(fraction: number, forward: boolean): void;
   /** The run reached its end; `write` already has the last point. */
   finished(last: LatLng): void;
 }
@@ -89,6 +91,7 @@ export function createRouteRunner(deps: RouteRunnerDeps): RouteRunner {
       lastHeading = r.heading;
       deps.heading(r.heading);
     }
+    if (r.along) deps.along?.(r.along.fraction, r.along.forward);
     if (r.progress !== null || r.lap !== null) {
       display = { progress: r.progress ?? display.progress, lap: r.lap ?? display.lap };
       deps.display(display);
