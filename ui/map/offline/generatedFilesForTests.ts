@@ -2,7 +2,7 @@
 // there first on a fresh checkout, which takes a while once).
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { ensureOfflineMap } from '../../../tools/offline-map/build.mjs';
+import { ensureOfflineMap } from './generator/build.mjs';
 import type { FetchJson } from './offlinePlaces';
 
 let folder: Promise<string> | null = null;

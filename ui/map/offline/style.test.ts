@@ -1,6 +1,6 @@
 import { featureFilter, validateStyleMin, type FilterSpecification } from '@maplibre/maplibre-gl-style-spec';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { OFFLINE_MAP_FILES } from '../../../tools/offline-map/build.mjs';
+import { OFFLINE_MAP_FILES } from './generator/build.mjs';
 import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import { offlineStyle } from './style';
 
