@@ -38,7 +38,9 @@ const PAGE = `<!doctype html><html><head><meta charset="utf-8">
 import * as maplibregl from 'maplibre-gl';
 import workerUrl from 'maplibre-gl/dist/maplibre-gl-worker.mjs?url';
 import { offlineStyle } from '/map/offline/index.ts';
+import { OFFLINE_TILE_PROTOCOL, offlineTiles } from '/map/offline/offlineTiles.ts';
 maplibregl.setWorkerUrl(workerUrl);
+maplibregl.addProtocol(OFFLINE_TILE_PROTOCOL, offlineTiles.loadTile);
 window.showMap = (theme, view, lang) => new Promise((resolve, reject) => {
   window.previewMap?.remove();
   const map = (window.previewMap = new maplibregl.Map({

@@ -13,5 +13,12 @@ export const readGenerated: FetchJson = async (file) => {
   return JSON.parse(await readFile(join(await folder, file), 'utf8'));
 };
 
+/** Reads one generated binary file. */
+export async function readGeneratedBytes(file: string): Promise<ArrayBuffer> {
+  folder ??= ensureOfflineMap();
+  const bytes = await readFile(join(await folder, file));
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length) as ArrayBuffer;
+}
+
 /** Generous: a fresh checkout generates the files first. */
 export const GENERATE_TIMEOUT = 240_000;
