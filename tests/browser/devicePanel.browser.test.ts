@@ -74,8 +74,8 @@ describe('device panel', () => {
     expect(await text(page, 'panel-device-A1')).toBe('Ann’s iPhone iOS 17.4 Mocking');
 
     await page.getByTestId('panel-disconnect-D4').hover();
-    const [tip, button] = [await page.getByRole('tooltip').boundingBox(), await box(page, 'panel-disconnect-D4')];
-    expect(await page.getByRole('tooltip').innerText()).toBe('Disconnect');
+    const [tip, button] = [await page.locator('.device-row__tip[role="tooltip"]').boundingBox(), await box(page, 'panel-disconnect-D4')];
+    expect(await page.locator('.device-row__tip[role="tooltip"]').innerText()).toBe('Disconnect');
     expect(tip!.x).toBeGreaterThan(button.x + button.width);
     await page.getByTestId('panel-disconnect-D4').click();
     expect((await host.calls('device_disconnect_by_udid')).map((c) => c.args)).toEqual([{ udid: 'D4' }]);
@@ -93,7 +93,7 @@ describe('device panel', () => {
     await settledSize(page);
     const panel = await box(page, 'device-panel');
     await page.getByTestId('panel-disconnect-A1').hover();
-    const [tip, button] = [await page.getByRole('tooltip').boundingBox(), await box(page, 'panel-disconnect-A1')];
+    const [tip, button] = [await page.locator('.device-row__tip[role="tooltip"]').boundingBox(), await box(page, 'panel-disconnect-A1')];
     // The row of search box and panel hangs from the right edge; the panel ends it, at its left.
     const row = (await page.locator('.frame-top-start').boundingBox())!;
     expect([Math.round(row.x + row.width), Math.round(panel.x)]).toEqual([1175, Math.round(row.x)]);
