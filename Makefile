@@ -78,6 +78,7 @@ bench: build
 	@$(BUILD_DIR)/host_bench
 	@TERRAVO_BIN=$(abspath $(BUILD_DIR))/terravo node tests/e2e/bench.mjs
 	@npm run --silent bench:offline
+	@node tools/bench/offline-map-load.mjs
 	@npm run --silent bench:route
 	@npm run --silent bench:gpx
 

@@ -1,4 +1,4 @@
-// Start-up, in this order: localisation (reads the stored language, sets dir/lang),
+// Start-up, in this order: localisation (reads the stored language, sets dir/lang, loads its texts),
 // settings (applies the stored theme), the stores (the simulation store picks its
 // map style from the theme now in force) and the position push, the first render,
 // the window, the device event subscription; after the first paint, the main
@@ -29,13 +29,16 @@ const initDeviceListeners = () => deviceStore.getState()._initEventListeners();
 let mainScreen: Promise<typeof import('./mainScreen')> | null = null;
 const loadMainScreen = () => (mainScreen ??= import('./mainScreen'));
 
-const root = createRoot(document.getElementById('root')!);
-// Committed synchronously, so the window is never shown before the first frame has content.
-flushSync(() => root.render(<AppFrame sim={simulationStore} mainScreen={loadMainScreen} onFirstMount={initDeviceListeners} />));
-showWindow();
+// English is in this bundle; another stored language's table is a small chunk, in before the first render.
+void localisation.ready.then(() => {
+  const root = createRoot(document.getElementById('root')!);
+  // Committed synchronously, so the window is never shown before the first frame has content.
+  flushSync(() => root.render(<AppFrame sim={simulationStore} mainScreen={loadMainScreen} onFirstMount={initDeviceListeners} />));
+  showWindow();
 
-// What "Get Started" leads to is prepared while the welcome page shows, never before its first paint.
-afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap()));
+  // What "Get Started" leads to is prepared while the welcome page shows, never before its first paint.
+  afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap()));
+});
 
 if (hostConfig().automation) {
   // The start-up bench reads the first paint's time from the page console.

@@ -2,7 +2,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
-import { offlineMapAssets } from '../tools/offline-map/vite-plugin.mjs';
+import { offlineMapAssets } from './map/offline/generator/vite-plugin.mjs';
 
 const uiRoot = fileURLToPath(new URL('.', import.meta.url));
 

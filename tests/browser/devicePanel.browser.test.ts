@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it, vi } from 'vitest';
 import { openApp, settingsRecord, startMainScreen, useBrowser, useContext } from './browser';
+import { LANGUAGE_CODES } from '../../ui/shell/i18n/languages';
 import { deviceEvent, deviceState, E, IPHONE_USB, IPHONE_WIFI, openWizard, PIXEL, setDeviceState, text } from './devices';
 
 vi.setConfig({ testTimeout: 60_000 });
@@ -70,11 +71,11 @@ describe('device panel', () => {
     expect(await connIcons(page, 'E5')).toEqual(['WiFi:wifi']);
 
     await deviceEvent(host, E.ListUpdated, [{ ...IPHONE_WIFI, isMocking: true }]);
-    expect(await text(page, 'panel-device-A1')).toBe('Ann’s iPhone iOS 17.4 Connected Mocking');
+    expect(await text(page, 'panel-device-A1')).toBe('Ann’s iPhone iOS 17.4 Mocking');
 
     await page.getByTestId('panel-disconnect-D4').hover();
-    const [tip, button] = [await page.getByRole('tooltip').boundingBox(), await box(page, 'panel-disconnect-D4')];
-    expect(await page.getByRole('tooltip').innerText()).toBe('Disconnect');
+    const [tip, button] = [await page.locator('.device-row__tip[role="tooltip"]').boundingBox(), await box(page, 'panel-disconnect-D4')];
+    expect(await page.locator('.device-row__tip[role="tooltip"]').innerText()).toBe('Disconnect');
     expect(tip!.x).toBeGreaterThan(button.x + button.width);
     await page.getByTestId('panel-disconnect-D4').click();
     expect((await host.calls('device_disconnect_by_udid')).map((c) => c.args)).toEqual([{ udid: 'D4' }]);
@@ -92,7 +93,7 @@ describe('device panel', () => {
     await settledSize(page);
     const panel = await box(page, 'device-panel');
     await page.getByTestId('panel-disconnect-A1').hover();
-    const [tip, button] = [await page.getByRole('tooltip').boundingBox(), await box(page, 'panel-disconnect-A1')];
+    const [tip, button] = [await page.locator('.device-row__tip[role="tooltip"]').boundingBox(), await box(page, 'panel-disconnect-A1')];
     // The row of search box and panel hangs from the right edge; the panel ends it, at its left.
     const row = (await page.locator('.frame-top-start').boundingBox())!;
     expect([Math.round(row.x + row.width), Math.round(panel.x)]).toEqual([1175, Math.round(row.x)]);
@@ -108,25 +109,33 @@ describe('the status line of a mocking device', () => {
       const label = mocking.getBoundingClientRect();
       const text = document.createRange();
       text.selectNodeContents(mocking);
-      const centres = [...status.children].map((c) => Math.round(c.getBoundingClientRect().top + c.getBoundingClientRect().height / 2));
+      // Boxes on one line may sit a pixel or two apart (icons, fallback fonts); a new line is a line height down.
+      const lines = (boxes: DOMRect[]) => {
+        const tops = boxes.filter((b) => b.height > 0).map((b) => b.top + b.height / 2).sort((a, b) => a - b);
+        return tops.filter((t, i) => i === 0 || t - tops[i - 1] > 6).length;
+      };
       return {
-        lines: new Set(centres).size,
-        labelLines: new Set([...text.getClientRects()].map((r) => Math.round(r.top + r.height / 2))).size,
+        texts: [...status.children].map((c) => c.textContent).filter(Boolean),
+        lines: lines([...status.children].map((c) => c.getBoundingClientRect())),
+        labelLines: lines([...text.getClientRects()]),
         labelInsideRow: label.left >= row.left && label.right <= row.right,
       };
     });
 
-  // French is the longest; there the label moves whole to the next line.
-  it.each([
-    ['en', 1],
-    ['fr', 2],
-  ])('%s: version, "Connected" and an unbroken "Mocking" in %i line(s)', async (language, lines) => {
-    const { page } = await mainScreen(language);
+  it('the version and an unbroken "Mocking", in place of "Connected", share one line in every language', async () => {
+    const { page } = await mainScreen();
     await setDeviceState(page, { connectedDevices: [{ ...IPHONE_USB, productVersion: '17.4.1', isConnected: true, isMocking: true }] });
     await page.getByTestId('device-panel').click();
     await settledSize(page);
-    expect(await statusLine(page)).toEqual({ lines, labelLines: 1, labelInsideRow: true });
-  });
+    const wrong = [];
+    for (const language of LANGUAGE_CODES) {
+      await page.evaluate((code) => (window as unknown as { __terravoStores: { localisation: { changeLanguage(c: string): Promise<void> } } }).__terravoStores.localisation.changeLanguage(code), language);
+      await expect.poll(() => page.locator('html').getAttribute('lang')).toBe(language);
+      const line = await statusLine(page);
+      if (line.lines !== 1 || line.labelLines !== 1 || !line.labelInsideRow || line.texts.length !== 2) wrong.push({ language, ...line });
+    }
+    expect(wrong).toEqual([]);
+  }, 240_000);
 });
 
 describe('collapsing on a press outside', () => {

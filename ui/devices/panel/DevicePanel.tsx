@@ -127,13 +127,17 @@ function DeviceRow({ device }: { device: ConnectedDevice }) {
         </span>
         <span className="device-row__line device-row__status">
           {device.productVersion && <span className="device-row__version">{versionText(device)}</span>}
-          <span className="device-row__dot" aria-hidden />
-          <span className="device-row__connected">{t('device.connected')}</span>
-          {device.isMocking && (
+          {/* Mocking takes the place of "Connected" (it implies it): both would not fit one line in every language. */}
+          {device.isMocking ? (
             <span className="device-row__mocking" data-testid="panel-device-mocking">
               <MapPin size={10} />
               {t('device.mocking')}
             </span>
+          ) : (
+            <>
+              <span className="device-row__dot" aria-hidden />
+              <span className="device-row__connected">{t('device.connected')}</span>
+            </>
           )}
         </span>
       </span>

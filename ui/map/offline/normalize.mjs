@@ -1,4 +1,4 @@
-// Shared by the UI and tools/offline-map/build.mjs, which stores the place
+// Shared by the UI and generator/build.mjs, which stores the place
 // list's keys in this form: both sides must fold names the same way.
 
 // Letters that carry no combining mark to strip but still have a plain form people type.

@@ -3,7 +3,7 @@ import { around, distance } from 'geokdbush';
 import { normalizeName } from './normalize.mjs';
 
 /**
- * The bundled place list as tools/offline-map/build.mjs writes it: one column
+ * The bundled place list as ui/map/offline/generator/build.mjs writes it: one column
  * per field, places sorted by population, biggest first. Coordinates are
  * degrees × 10⁴; `region` is an index into `regions` or -1.
  */

@@ -1,6 +1,6 @@
 import { featureFilter, validateStyleMin, type FilterSpecification } from '@maplibre/maplibre-gl-style-spec';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { OFFLINE_MAP_FILES } from '../../../tools/offline-map/build.mjs';
+import { OFFLINE_MAP_GEOJSON } from './generator/build.mjs';
 import { GENERATE_TIMEOUT, readGenerated } from './generatedFilesForTests';
 import { offlineStyle } from './style';
 
@@ -10,7 +10,7 @@ interface Collection {
 const data = new Map<string, Collection>();
 
 beforeAll(async () => {
-  for (const file of OFFLINE_MAP_FILES) data.set(file, (await readGenerated(file)) as Collection);
+  for (const file of OFFLINE_MAP_GEOJSON) data.set(file, (await readGenerated(file)) as Collection);
 }, GENERATE_TIMEOUT);
 
 const GEOMETRY_TYPES: Record<string, 1 | 2 | 3> = { Point: 1, LineString: 2, MultiLineString: 2, Polygon: 3, MultiPolygon: 3 };
@@ -21,8 +21,8 @@ function shown(layerId: string, zoom: number): Collection['features'] {
   const layer = style.layers.find((l) => l.id === layerId)!;
   if (!('source' in layer)) throw new Error(`${layerId} has no source`);
   if ((layer.minzoom ?? 0) > zoom || (layer.maxzoom ?? 24) <= zoom) return [];
-  const source = style.sources[layer.source] as { data: string };
-  const file = new URL(source.data).pathname.split('/').pop()!;
+  // The tiles are cut from these files, with what a zoom's filter drops left out (tiles.test.ts).
+  const file = `${layer.source}.json`;
   const { filter } = featureFilter(layer.filter as FilterSpecification, 'filter');
   return data.get(file)!.features.filter((f) => filter({ zoom }, { type: GEOMETRY_TYPES[f.geometry.type], properties: f.properties } as never));
 }
@@ -33,22 +33,9 @@ describe('offline styles', () => {
     expect(validateStyleMin(style)).toEqual([]);
     expect(style.glyphs).toBeUndefined();
     expect(style.sprite).toBeUndefined();
-    for (const source of Object.values(style.sources)) {
-      const url = new URL((source as { data: string }).data);
-      expect(url.href).toBe(new URL(url.pathname.slice(1), document.baseURI).href);
-      expect(OFFLINE_MAP_FILES).toContain(url.pathname.replace('/offline-map/', ''));
-    }
-  });
-
-  it('resolves the data files against the page, wherever it is served from', () => {
-    const base = document.createElement('base');
-    base.href = 'terravo://localhost/index.html';
-    document.head.append(base);
-    try {
-      const source = offlineStyle('dark').sources.land as { data: string };
-      expect(source.data).toBe('terravo://localhost/offline-map/land.json');
-    } finally {
-      base.remove();
+    for (const [name, source] of Object.entries(style.sources)) {
+      expect(source).toMatchObject({ type: 'vector', tiles: [`terravo-offline://${name}/{z}/{x}/{y}`] });
+      expect(OFFLINE_MAP_GEOJSON).toContain(`${name}.json`);
     }
   });
 

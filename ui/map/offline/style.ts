@@ -1,5 +1,6 @@
 import type { ExpressionSpecification, LayerSpecification, StyleSpecification, SymbolLayerSpecification } from '@maplibre/maplibre-gl-style-spec';
-import { offlineAssetUrl } from './offlinePlaces';
+import { offlineTileUrl } from './offlineTiles';
+import { TILE_SOURCES } from './tileArchive.mjs';
 
 export type OfflineTheme = 'light' | 'dark';
 
@@ -61,16 +62,16 @@ const DOTS_UNTIL = 7;
 const NATURAL_EARTH = 'Made with Natural Earth';
 const GEONAMES = 'Places: GeoNames (CC BY 4.0)';
 
-function source(file: string, attribution: string) {
-  // Beyond zoom 12 the tiles are only enlarged: the data is no finer than that.
-  return { type: 'geojson' as const, data: offlineAssetUrl(file), maxzoom: 12, attribution };
+function source(name: string, attribution: string) {
+  // Beyond its last zoom a source's tiles are only enlarged: the data is no finer than that.
+  return { type: 'vector' as const, tiles: [offlineTileUrl(name)], maxzoom: TILE_SOURCES[name], attribution };
 }
 
 /**
  * The bundled world map in the theme's colours, for maplibre-gl: land, lakes,
- * rivers, country borders, country, lake and place names. GeoJSON sources
- * point at the generated files beside the page; no glyphs and no sprite are
- * needed.
+ * rivers, country borders, country, lake and place names. The sources are
+ * vector tiles from the app's own archive (see offlineTiles.ts); no glyphs and
+ * no sprite are needed.
  */
 export function offlineStyle(theme: OfflineTheme): StyleSpecification {
   const c = PALETTES[theme];
@@ -90,11 +91,12 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
   } satisfies SymbolLayerSpecification['paint'];
   const layers: LayerSpecification[] = [
     { id: 'water', type: 'background', paint: { 'background-color': c.water } },
-    { id: 'land', type: 'fill', source: 'land', paint: { 'fill-color': c.land, 'fill-antialias': true } },
+    { id: 'land', type: 'fill', source: 'land', 'source-layer': 'land', paint: { 'fill-color': c.land, 'fill-antialias': true } },
     {
       id: 'rivers',
       type: 'line',
       source: 'rivers',
+      'source-layer': 'rivers',
       filter: SHOWN_FROM_ZOOM,
       layout: { 'line-join': 'round', 'line-cap': 'round' },
       paint: {
@@ -102,11 +104,12 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
         'line-width': ['interpolate', ['linear'], ['zoom'], 2, ['*', ['get', 'w'], 1.2], 6, ['*', ['get', 'w'], 2.5], 10, ['*', ['get', 'w'], 5]],
       },
     },
-    { id: 'lakes', type: 'fill', source: 'lakes', paint: { 'fill-color': c.water } },
+    { id: 'lakes', type: 'fill', source: 'lakes', 'source-layer': 'lakes', paint: { 'fill-color': c.water } },
     {
       id: 'borders-case',
       type: 'line',
       source: 'borders',
+      'source-layer': 'borders',
       minzoom: 3,
       layout: { 'line-join': 'round' },
       paint: { 'line-color': c.borderCase, 'line-width': ['interpolate', ['linear'], ['zoom'], 3, 2, 10, 6], 'line-opacity': 0.6 },
@@ -115,6 +118,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'borders',
       type: 'line',
       source: 'borders',
+      'source-layer': 'borders',
       layout: { 'line-join': 'round' },
       paint: { 'line-color': c.border, 'line-width': ['interpolate', ['linear'], ['zoom'], 1, 0.6, 5, 1, 10, 2] },
     },
@@ -122,6 +126,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'lake-labels',
       type: 'symbol',
       source: 'area-labels',
+      'source-layer': 'area-labels',
       filter: ['all', ['==', ['get', 'kind'], 'lake'], SHOWN_FROM_ZOOM],
       layout: {
         'text-field': LABEL_TEXT,
@@ -135,6 +140,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'place-dots',
       type: 'circle',
       source: 'place-labels',
+      'source-layer': 'place-labels',
       maxzoom: DOTS_UNTIL,
       filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
       paint: {
@@ -148,6 +154,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'place-labels',
       type: 'symbol',
       source: 'place-labels',
+      'source-layer': 'place-labels',
       filter: ['all', ['any', ['!', ['has', 'dot']], ['>=', ['zoom'], DOTS_UNTIL]], SHOWN_FROM_ZOOM],
       layout: placeLabelLayout,
       paint: placeLabelPaint,
@@ -158,6 +165,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'place-labels-dotted',
       type: 'symbol',
       source: 'place-labels',
+      'source-layer': 'place-labels',
       maxzoom: DOTS_UNTIL,
       filter: ['all', ['has', 'dot'], SHOWN_FROM_ZOOM],
       layout: {
@@ -172,6 +180,7 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
       id: 'country-labels',
       type: 'symbol',
       source: 'area-labels',
+      'source-layer': 'area-labels',
       filter: ['all', ['==', ['get', 'kind'], 'country'], SHOWN_FROM_ZOOM],
       maxzoom: 9,
       layout: {
@@ -195,12 +204,12 @@ export function offlineStyle(theme: OfflineTheme): StyleSpecification {
     version: 8,
     name: `Terravo offline ${theme}`,
     sources: {
-      land: source('land.json', NATURAL_EARTH),
-      borders: source('borders.json', NATURAL_EARTH),
-      lakes: source('lakes.json', NATURAL_EARTH),
-      rivers: source('rivers.json', NATURAL_EARTH),
-      'area-labels': source('area-labels.json', NATURAL_EARTH),
-      'place-labels': source('place-labels.json', GEONAMES),
+      land: source('land', NATURAL_EARTH),
+      borders: source('borders', NATURAL_EARTH),
+      lakes: source('lakes', NATURAL_EARTH),
+      rivers: source('rivers', NATURAL_EARTH),
+      'area-labels': source('area-labels', NATURAL_EARTH),
+      'place-labels': source('place-labels', GEONAMES),
     },
     layers,
   };

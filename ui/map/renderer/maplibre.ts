@@ -1,11 +1,13 @@
 import * as maplibregl from 'maplibre-gl';
 import workerUrl from 'maplibre-gl/dist/maplibre-gl-worker.mjs?url';
 import 'maplibre-gl/dist/maplibre-gl.css';
+import { OFFLINE_TILE_PROTOCOL, offlineTiles } from '../offline/offlineTiles';
 import { wrapGlMap, type GlMap, type GlMarkerClass } from './glMap';
 import type { MapRenderer, RendererOptions } from './types';
 
 // Served from the app's own scheme the library cannot find its worker by itself.
 maplibregl.setWorkerUrl(workerUrl);
+maplibregl.addProtocol(OFFLINE_TILE_PROTOCOL, offlineTiles.loadTile);
 
 export type AheadOptions = Omit<RendererOptions, 'container' | 'onTokenRejected' | 'onError'>;
 

@@ -2,7 +2,7 @@ import { localisation } from './instance';
 
 export * from './languages';
 export { createLocalisation, type Localisation, type LocalisationDeps, type TranslateFn, type TranslateValues } from './localisation';
-export { TABLES, type TextTable, type TranslationKey } from './tables';
+export { ENGLISH, loadTable, type TextTable, type TranslationKey } from './tables';
 export { useTranslate } from './useTranslate';
 export { localisation };
 

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { createLocalisation } from './localisation';
 import { storedLanguage } from '../settings/storedLanguage';
 import { resolveLanguage } from './languages';
-import { TABLES } from './tables';
+import type { TextTable } from './tables';
+import ja from '../../locales/ja.json';
 
 const storageWith = (text: string | null) => ({ getItem: () => text });
 const record = (language: unknown) => JSON.stringify({ theme: 'dark', language });
@@ -55,8 +56,9 @@ describe('lookup', () => {
   });
 
   it('falls back to English, then to the key itself', async () => {
-    const { 'update.later': _gone, ...ja } = TABLES.ja;
-    const loc = createLocalisation({ storage: storageWith(record('ja')), tables: { ...TABLES, ja } });
+    const { 'update.later': _gone, ...incomplete } = ja;
+    const loc = createLocalisation({ storage: storageWith(record('ja')), loadTable: async () => incomplete });
+    await loc.ready;
     const en = createLocalisation();
     expect(loc.translate('mode.teleport')).not.toBe(en.translate('mode.teleport'));
     expect(loc.translate('update.later')).toBe('Later');
@@ -64,6 +66,47 @@ describe('lookup', () => {
     expect(loc.translate('no.such.key')).toBe('no.such.key');
     await loc.changeLanguage('en');
     expect(loc.language()).toBe('en');
+  });
+});
+
+describe('loading the tables', () => {
+  const loader = (fail: string[] = []) => {
+    const asked: string[] = [];
+    const loadTable = async (code: string): Promise<TextTable> => {
+      asked.push(code);
+      if (fail.includes(code)) throw new Error(`${code} unavailable`);
+      return { 'mode.teleport': `teleport in ${code}` };
+    };
+    return { asked, loadTable };
+  };
+
+  it('loads only the start-up language\'s table, and each other one once, when it is chosen', async () => {
+    const { asked, loadTable } = loader();
+    const loc = createLocalisation({ storage: storageWith(record('de')), loadTable });
+    await loc.ready;
+    expect(asked).toEqual(['de']);
+    expect(loc.translate('mode.teleport')).toBe('teleport in de');
+    await loc.changeLanguage('fr');
+    expect(loc.translate('mode.teleport')).toBe('teleport in fr');
+    await loc.changeLanguage('de');
+    await loc.changeLanguage('en');
+    await loc.changeLanguage('fr');
+    expect(asked).toEqual(['de', 'fr']);
+    expect(createLocalisation({ loadTable }).translate('mode.teleport')).toBe('Teleport');
+    expect(asked).toEqual(['de', 'fr']);
+  });
+
+  it('a table that cannot be loaded leaves the language as it was, and is tried again next time', async () => {
+    const { asked, loadTable } = loader(['ko']);
+    const start = createLocalisation({ storage: storageWith(record('ko')), loadTable });
+    await start.ready;
+    // Texts stay English until the table comes.
+    expect(start.translate('mode.teleport')).toBe('Teleport');
+    const loc = createLocalisation({ loadTable });
+    await expect(loc.changeLanguage('ko')).rejects.toThrow('ko unavailable');
+    expect(loc.language()).toBe('en');
+    await expect(loc.changeLanguage('ko')).rejects.toThrow();
+    expect(asked).toEqual(['ko', 'ko', 'ko']);
   });
 });
 

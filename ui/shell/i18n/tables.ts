@@ -1,14 +1,4 @@
 import en from '../../locales/en.json';
-import ja from '../../locales/ja.json';
-import ko from '../../locales/ko.json';
-import es from '../../locales/es.json';
-import pt from '../../locales/pt.json';
-import fr from '../../locales/fr.json';
-import de from '../../locales/de.json';
-import ru from '../../locales/ru.json';
-import ar from '../../locales/ar.json';
-import vi from '../../locales/vi.json';
-import th from '../../locales/th.json';
 import type { LanguageCode } from './languages';
 
 /** Every text key of the UI; a misspelt key fails the type check. */
@@ -16,5 +6,16 @@ export type TranslationKey = keyof typeof en;
 
 export type TextTable = Partial<Record<TranslationKey, string>>;
 
-/** English is the source of the key set; every other table has the same keys. */
-export const TABLES: Record<LanguageCode, TextTable> = { en, ja, ko, es, pt, fr, de, ru, ar, vi, th };
+/** English is the source of the key set and the fallback, so it is part of the start-up bundle. */
+export const ENGLISH: TextTable = en;
+
+// Every other language is a chunk of its own, loaded when it is chosen.
+const OTHERS = import.meta.glob<TextTable>(['../../locales/*.json', '!../../locales/en.json'], { import: 'default' });
+
+export type LoadTable = (code: LanguageCode) => Promise<TextTable>;
+
+export const loadTable: LoadTable = (code) => {
+  if (code === 'en') return Promise.resolve(ENGLISH);
+  const load = OTHERS[`../../locales/${code}.json`];
+  return load ? load() : Promise.reject(new Error(`no text table for "${code}"`));
+};

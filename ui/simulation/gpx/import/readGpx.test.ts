@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { TABLES } from '../../../shell/i18n/tables';
+import { ENGLISH } from '../../../shell/i18n/tables';
 import { buildGpx } from '../gpx';
 import { ERROR_KEYS } from './messages';
 import { readGpxFile } from './readFile';
@@ -116,7 +116,7 @@ describe('reading GPX', () => {
 });
 
 describe('files that cannot be used', () => {
-  const en = TABLES.en as Record<string, string>;
+  const en = ENGLISH as Record<string, string>;
 
   it.each([
     ['not-xml.gpx', 'notXml', 'The file is not XML, so it is not a GPX file.'],

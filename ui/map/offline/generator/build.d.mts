@@ -1,5 +1,8 @@
+/** What the app loads: the tile archive, the place list and the country outlines. */
 export const OFFLINE_MAP_FILES: string[];
-/** Writes every file of OFFLINE_MAP_FILES to outDir; answers their raw and gzip sizes in bytes. */
+/** The GeoJSON the tiles are cut from, one file per tile source, kept in the cache for tests and tools. */
+export const OFFLINE_MAP_GEOJSON: string[];
+/** Writes every file of both lists to outDir; answers their raw and gzip sizes in bytes. */
 export function buildOfflineMap(outDir: string): Promise<Record<string, { raw: number; gzip: number }>>;
 export function offlineMapKey(): string;
 export function defaultCacheRoot(): string;

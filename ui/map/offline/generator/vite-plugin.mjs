@@ -25,7 +25,7 @@ export function offlineMapAssets() {
         if (!OFFLINE_MAP_FILES.includes(file)) return next();
         try {
           const data = readFileSync(join(await ready(), file));
-          res.setHeader('Content-Type', 'application/json');
+          res.setHeader('Content-Type', file.endsWith('.json') ? 'application/json' : 'application/octet-stream');
           res.setHeader('Cache-Control', 'no-cache');
           res.end(data);
         } catch (e) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Screenshots of the offline styles in headless Chromium, to look at them:
 //
-//   node tools/offline-map/preview.mjs [--out DIR] [--size 1200x700] [--lang fr] [name:lat,lng,zoom ...]
+//   node tools/map-preview.mjs [--out DIR] [--size 1200x700] [--lang fr] [name:lat,lng,zoom ...]
 //
 // Without views it shows the world (zoom 2), western Europe (5) and Paris (9)
 // in both themes. Uses the UI's Vite server, so it draws the style module as
@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { createServer } from 'vite';
 import { chromium } from 'playwright-core';
 
-const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 const uiRoot = join(repoRoot, 'ui');
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -38,7 +38,9 @@ const PAGE = `<!doctype html><html><head><meta charset="utf-8">
 import * as maplibregl from 'maplibre-gl';
 import workerUrl from 'maplibre-gl/dist/maplibre-gl-worker.mjs?url';
 import { offlineStyle } from '/map/offline/index.ts';
+import { OFFLINE_TILE_PROTOCOL, offlineTiles } from '/map/offline/offlineTiles.ts';
 maplibregl.setWorkerUrl(workerUrl);
+maplibregl.addProtocol(OFFLINE_TILE_PROTOCOL, offlineTiles.loadTile);
 window.showMap = (theme, view, lang) => new Promise((resolve, reject) => {
   window.previewMap?.remove();
   const map = (window.previewMap = new maplibregl.Map({
