@@ -1,4 +1,7 @@
+import { readStoredBoolean, readStoredChoice, readStoredNumber } from '../../shell/storage/stored';
 import type { LoopMode } from './frameStep';
+
+const LOOP_MODES: readonly LoopMode[] = ['roundTrip', 'circular'];
 
 export const ROUTE_PREF_KEYS = {
   speed: 'route_speed',
@@ -33,24 +36,15 @@ export function parseLoopCount(text: string | number | null | undefined): number
   return Math.min(LOOP_COUNT_MAX, Math.max(1, n));
 }
 
-function read(storage: Storage2 | null, key: string): string | null {
-  try {
-    return storage?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
 /** Missing or unreadable values take their defaults; out-of-range numbers are brought into range. */
 export function readRoutePrefs(storage: Storage2 | null): RoutePrefs {
-  const speedText = read(storage, ROUTE_PREF_KEYS.speed);
-  const speed = speedText === null ? NaN : Number(speedText);
   return {
-    speed: Number.isFinite(speed) && speed !== 0 ? clampRouteSpeed(speed) : 1.4,
-    loopCount: parseLoopCount(read(storage, ROUTE_PREF_KEYS.loopCount)),
-    loopMode: read(storage, ROUTE_PREF_KEYS.loopMode) === 'circular' ? 'circular' : 'roundTrip',
-    realistic: read(storage, ROUTE_PREF_KEYS.realistic) === 'true',
-    planning: read(storage, ROUTE_PREF_KEYS.planning) !== 'false',
+    // A stored 0 reads as no value: the default, not the slowest.
+    speed: clampRouteSpeed(readStoredNumber(storage, ROUTE_PREF_KEYS.speed, 0) || 1.4),
+    loopCount: parseLoopCount(readStoredNumber(storage, ROUTE_PREF_KEYS.loopCount, 1)),
+    loopMode: readStoredChoice(storage, ROUTE_PREF_KEYS.loopMode, LOOP_MODES, 'roundTrip'),
+    realistic: readStoredBoolean(storage, ROUTE_PREF_KEYS.realistic, false),
+    planning: readStoredBoolean(storage, ROUTE_PREF_KEYS.planning, true),
   };
 }
 
