@@ -21,11 +21,13 @@ PlistHandle parsePlist(std::string_view bytes) {
 
 std::optional<std::string> stringNode(plist_t node) {
     if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    // Not plist_get_string_val: it asserts, ending the process, on a string
+    // holding a NUL, which a device can send.
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text) return std::string();
+    const std::string_view view(text, static_cast<std::size_t>(length));
+    return std::string(view.substr(0, view.find('\0')));
 }
 
 std::optional<bool> boolNode(plist_t node) {
