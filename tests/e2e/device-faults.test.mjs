@@ -60,6 +60,25 @@ async function connectThroughWizard(app, udid) {
   await app.waitFor(async () => (await devices(app, '.connectedDevices.map((d) => d.udid)')).includes(udid), 5000, 'connected');
 }
 
+/** No position reaches the library for `ms` after `act`, and no view has failed. */
+async function nothingSentFor(app, ms, act = async () => {}) {
+  const sent = () => app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length;
+  const before = sent();
+  await act();
+  await new Promise((r) => setTimeout(r, ms));
+  assert.equal(sent(), before, 'nothing sent to a gone device');
+  assert.equal(await app.eval('return document.querySelectorAll(".error-boundary, [data-testid=app-error]").length'), 0);
+}
+
+/** Asks for the list until the device is back in it, then connects it through the wizard. */
+async function connectOnceBack(app, udid, ms) {
+  await app.waitFor(async () => {
+    await app.invoke('device_list_async');
+    return app.eval(`return window.__terravoStores.deviceStore.getState().devices.some((d) => d.udid === '${udid}')`);
+  }, ms, 'the device listed again');
+  await connectThroughWizard(app, udid);
+}
+
 /** Moves the simulated position as a teleport does. */
 async function teleportTo(app, lat, lng) {
   await app.eval(`window.__terravoStores.simulationStore.getState().setSimulatedMarker({ lat: ${lat}, lng: ${lng} })`);
@@ -83,18 +102,10 @@ describe('device faults on the real app', () => {
 
     await app.waitFor(async () => (await devices(app, '.connectedDevices.length')) === 0, 10000, 'the device gone from the store');
     await waitShown(app, 'device-panel-empty');
-    const sentBefore = app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length;
-    await teleportTo(app, 48.86, 2.3);
-    await new Promise((r) => setTimeout(r, 500));
-    assert.equal(app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length, sentBefore, 'nothing sent to a gone device');
-    assert.equal(await app.eval('return document.querySelectorAll(".error-boundary, [data-testid=app-error]").length'), 0);
+    await nothingSentFor(app, 500, () => teleportTo(app, 48.86, 2.3));
 
     // Back: the same wizard connects it again, and positions reach it.
-    await app.waitFor(async () => {
-      await app.invoke('device_list_async');
-      return app.eval(`return window.__terravoStores.deviceStore.getState().devices.some((d) => d.udid === '${IPHONE}')`);
-    }, 60000, 'the device listed again');
-    await connectThroughWizard(app, IPHONE);
+    await connectOnceBack(app, IPHONE, 60000);
     await teleportTo(app, 40.7128, -74.006);
     await app.waitFor(() => app.readSimLog().some((l) => l.call === 'SetLocationAsync' && l.lat === 40.7128 && !l.error), 5000, 'a position after reconnecting');
   });
@@ -128,16 +139,9 @@ describe('device faults on the real app', () => {
     const stood = await app.eval('return window.__terravoStores.simulationStore.getState().map.simulatedMarker');
     assert.ok(stood.lat > 39.9042 && stood.lat < b.lat, JSON.stringify(stood));
     assert.equal(await app.eval('return window.__terravoStores.simulationStore.getState().isRouteSimulating'), false);
-    const after = app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length;
-    await new Promise((r) => setTimeout(r, 1000));
-    assert.equal(app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length, after, 'nothing sent once the run stopped');
-    assert.equal(await app.eval('return document.querySelectorAll(".error-boundary, [data-testid=app-error]").length'), 0);
+    await nothingSentFor(app, 1000);
 
-    await app.waitFor(async () => {
-      await app.invoke('device_list_async');
-      return app.eval(`return window.__terravoStores.deviceStore.getState().devices.some((d) => d.udid === '${IPHONE}')`);
-    }, 110000, 'the device listed again');
-    await connectThroughWizard(app, IPHONE);
+    await connectOnceBack(app, IPHONE, 110000);
     const again = sent().length;
     await click(app, 'route-primary');
     await app.waitFor(async () => (await status()) === 'running', 5000, 'the run again');
