@@ -54,12 +54,16 @@ inline nlohmann::json deviceRecord(const DeviceFacts& d) {
     return r;
 }
 
-// One event to the host's callback (none registered: dropped). Texts that are
-// not valid UTF-8 are repaired rather than lost.
+// JSON text for a result or an event. What devices report (a name) need not
+// be UTF-8: such bytes become U+FFFD rather than failing the whole answer.
+inline std::string jsonText(const nlohmann::json& data) {
+    return data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One event to the host's callback (none registered: dropped).
 inline void sendEvent(MobileDeviceEventCallback callback, int32_t code, const nlohmann::json& data) {
     if (!callback) return;
-    const std::string text = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    callback(code, text.c_str());
+    callback(code, jsonText(data).c_str());
 }
 
 }  // namespace devicecommon

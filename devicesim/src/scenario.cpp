@@ -1,5 +1,6 @@
 #include "scenario.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -187,6 +188,33 @@ std::vector<TimelineStep> readTimeline(const json& v, const std::string& path) {
     return steps;
 }
 
+// Hexadecimal digits, two per byte, spaces between pairs allowed.
+std::string hexBytes(const json& v, const std::string& where) {
+    const auto bad = [&] { return Invalid(where + " must be hexadecimal bytes, such as \"4d79 ff 50\""); };
+    if (!v.is_string()) throw bad();
+    std::string digits;
+    for (const char c : v.get<std::string>()) {
+        if (c == ' ') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) throw bad();
+        digits += c;
+    }
+    if (digits.size() % 2) throw bad();
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); i += 2) out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+// Texts given as bytes replace the readable ones: a device whose name (or
+// model, or version) is not UTF-8.
+void readRawTexts(const json& v, const std::string& path, DeviceSpec& d) {
+    ObjectReader r(v, path);
+    const std::pair<const char*, std::string*> texts[] = {
+        {"name", &d.name}, {"productType", &d.productType}, {"productVersion", &d.productVersion}};
+    for (const auto& [key, text] : texts)
+        if (const json* bytes = r.find(key)) *text = hexBytes(*bytes, r.member(key));
+    r.finish();
+}
+
 DeviceSpec readDevice(const json& v, const std::string& path) {
     ObjectReader r(v, path);
     DeviceSpec d;
@@ -215,6 +243,7 @@ DeviceSpec readDevice(const json& v, const std::string& path) {
     if (const json* m = r.find("developerMode")) d.developerMode = readDeveloperMode(*m, r.member("developerMode"));
     if (const json* c = r.find("connection")) d.connection = readConnection(*c, r.member("connection"));
     if (const json* l = r.find("location")) d.location = readLocation(*l, r.member("location"));
+    if (const json* t = r.find("rawTexts")) readRawTexts(*t, r.member("rawTexts"), d);
     r.finish();
     return d;
 }

@@ -25,6 +25,63 @@ std::optional<std::string> environment(const char* name) {
 
 ordered_json udidField(const std::string* udid) { return udid ? ordered_json(*udid) : ordered_json(nullptr); }
 
+// JSON text with every string byte for byte, as a library that passes on what
+// a device sent without checking it would write: a scenario's `rawTexts` need
+// not be UTF-8 (json::dump would refuse them). Only what JSON itself cannot
+// hold unescaped is escaped.
+void writeBytes(const json& v, std::string& out) {
+    switch (v.type()) {
+        case json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, value] : v.items()) {
+                if (!first) out += ',';
+                first = false;
+                writeBytes(json(key), out);
+                out += ':';
+                writeBytes(value, out);
+            }
+            out += '}';
+            return;
+        }
+        case json::value_t::array: {
+            out += '[';
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (i) out += ',';
+                writeBytes(v[i], out);
+            }
+            out += ']';
+            return;
+        }
+        case json::value_t::string: {
+            out += '"';
+            for (const char c : v.get_ref<const std::string&>()) {
+                const auto u = static_cast<unsigned char>(c);
+                if (c == '"' || c == '\\') {
+                    out += '\\';
+                    out += c;
+                } else if (u < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+            }
+            out += '"';
+            return;
+        }
+        default:
+            out += v.dump();
+    }
+}
+
+std::string bytesJson(const json& v) {
+    std::string out;
+    writeBytes(v, out);
+    return out;
+}
+
 }  // namespace
 
 Simulator& Simulator::instance() {
@@ -48,7 +105,8 @@ void Simulator::later(double delayMs, Step step) {
 
 void Simulator::raise(const Events& events) {
     MobileDeviceEventCallback cb = callback_.load();
-    for (const Event& e : events) sendEvent(cb, e.code, e.data);
+    if (!cb) return;
+    for (const Event& e : events) cb(e.code, bytesJson(e.data).c_str());
 }
 
 int32_t Simulator::failure(std::string reason) {
@@ -235,7 +293,7 @@ std::string Simulator::lastError() {
 
 std::string Simulator::listDevices() {
     std::lock_guard lock(mu_);
-    return records().dump();
+    return bytesJson(records());
 }
 
 void Simulator::listDevicesAsync() {
@@ -251,14 +309,14 @@ std::optional<std::string> Simulator::currentDeviceInfo() {
     std::lock_guard lock(mu_);
     Device* d = current();
     if (!d) return std::nullopt;
-    return record(*d, d->connectedVia.empty() ? d->spec.connectionTypes.front() : d->connectedVia).dump();
+    return bytesJson(record(*d, d->connectedVia.empty() ? d->spec.connectionTypes.front() : d->connectedVia));
 }
 
 std::optional<std::string> Simulator::deviceInfo(const std::string& udid) {
     std::lock_guard lock(mu_);
     Device* d = find(udid);
     if (!d || !d->attached) return std::nullopt;
-    return record(*d, d->connectedVia.empty() ? d->spec.connectionTypes.front() : d->connectedVia).dump();
+    return bytesJson(record(*d, d->connectedVia.empty() ? d->spec.connectionTypes.front() : d->connectedVia));
 }
 
 bool Simulator::isCurrentDeviceConnected() {

@@ -34,29 +34,22 @@ PlistHandle readPairRecord(const std::string& udid) {
     char* data = nullptr;
     uint32_t size = 0;
     if (usbmuxd_read_pair_record(udid.c_str(), &data, &size) < 0 || !data) return nullptr;
-    plist_t record = nullptr;
-    plist_from_memory(data, size, &record);
+    PlistHandle record = parsePlist({data, size});
     std::free(data);
-    return PlistHandle(record);
+    return record;
 }
 
 LockdownHandle openSession(idevice_t device, const std::string& udid, Failure& failure) {
     PlistHandle record = readPairRecord(udid);
-    plist_t hostNode = record ? plist_dict_get_item(record.get(), "HostID") : nullptr;
-    char* hostId = nullptr;
-    if (hostNode && plist_get_node_type(hostNode) == PLIST_STRING) plist_get_string_val(hostNode, &hostId);
+    const std::optional<std::string> hostId = pairRecordHostId(record.get());
     if (!hostId) {
         failure = {LOCKDOWN_E_MISSING_PAIR_RECORD, "Device is not paired with this computer"};
         return nullptr;
     }
     LockdownHandle client = openLockdown(device, failure);
-    if (!client) {
-        std::free(hostId);
-        return nullptr;
-    }
+    if (!client) return nullptr;
     char* sessionId = nullptr;
-    const lockdownd_error_t e = lockdownd_start_session(client.get(), hostId, &sessionId, nullptr);
-    std::free(hostId);
+    const lockdownd_error_t e = lockdownd_start_session(client.get(), hostId->c_str(), &sessionId, nullptr);
     std::free(sessionId);
     if (e != LOCKDOWN_E_SUCCESS) {
         failure = {e, e == LOCKDOWN_E_INVALID_HOST_ID
@@ -71,22 +64,14 @@ std::optional<std::string> stringValue(lockdownd_client_t client, const char* do
     plist_t node = nullptr;
     if (lockdownd_get_value(client, domain, key, &node) != LOCKDOWN_E_SUCCESS || !node) return std::nullopt;
     PlistHandle owner(node);
-    if (plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return stringNode(node);
 }
 
 std::optional<bool> boolValue(lockdownd_client_t client, const char* domain, const char* key) {
     plist_t node = nullptr;
     if (lockdownd_get_value(client, domain, key, &node) != LOCKDOWN_E_SUCCESS || !node) return std::nullopt;
     PlistHandle owner(node);
-    if (plist_get_node_type(node) != PLIST_BOOLEAN) return std::nullopt;
-    uint8_t value = 0;
-    plist_get_bool_val(node, &value);
-    return value != 0;
+    return boolNode(node);
 }
 
 std::string lockdownReason(int code) {

@@ -17,6 +17,8 @@
 #include <libimobiledevice/lockdown.h>
 #include <plist/plist.h>
 
+#include "device_answers.hpp"
+
 namespace deviceusb {
 
 struct DeviceDeleter {
@@ -25,12 +27,8 @@ struct DeviceDeleter {
 struct LockdownDeleter {
     void operator()(lockdownd_client_private* c) const { lockdownd_client_free(c); }
 };
-struct PlistDeleter {
-    void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
-};
 using DeviceHandle = std::unique_ptr<idevice_private, DeviceDeleter>;
 using LockdownHandle = std::unique_ptr<lockdownd_client_private, LockdownDeleter>;
-using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
 // A failure with libimobiledevice's code (0 when the failure is not theirs).
 struct Failure {

@@ -53,16 +53,6 @@ void onUsbmuxEvent(const idevice_event_t* event, void* user) {
     static_cast<UsbLibrary*>(user)->onDeviceEvent(event->event, event->udid, event->conn_type == CONNECTION_NETWORK);
 }
 
-std::string plistString(plist_t dict, const char* key) {
-    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
-}
-
 bool readFile(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -404,7 +394,7 @@ std::string UsbLibrary::listDevices() {
     std::string reason;
     json list = refreshAndRecord(reason);
     if (!reason.empty()) failure(reason);
-    return list.dump();
+    return jsonText(list);
 }
 
 void UsbLibrary::listDevicesAsync() {
@@ -431,14 +421,14 @@ std::optional<std::string> UsbLibrary::currentDeviceInfo() {
     std::lock_guard lock(mu_);
     Device* d = current();
     if (!d || d->connectionTypes.empty()) return std::nullopt;
-    return record(*d, d->connectedVia.empty() ? *d->connectionTypes.rbegin() : d->connectedVia).dump();
+    return jsonText(record(*d, d->connectedVia.empty() ? *d->connectionTypes.rbegin() : d->connectedVia));
 }
 
 std::optional<std::string> UsbLibrary::deviceInfo(const std::string& udid) {
     std::lock_guard lock(mu_);
     Device* d = find(udid);
     if (!d || !d->infoRead || d->connectionTypes.empty()) return std::nullopt;
-    return record(*d, d->connectedVia.empty() ? *d->connectionTypes.rbegin() : d->connectedVia).dump();
+    return jsonText(record(*d, d->connectedVia.empty() ? *d->connectionTypes.rbegin() : d->connectedVia));
 }
 
 bool UsbLibrary::isCurrentDeviceConnected() {
@@ -480,13 +470,7 @@ std::string UsbLibrary::mountDiskImage(const std::string& udid, bool network, co
     if (mobile_image_mounter_lookup_image(mounter, "Developer", &lookup) != MOBILE_IMAGE_MOUNTER_E_SUCCESS)
         return "The device did not say whether a developer disk image is mounted";
     PlistHandle lookupOwner(lookup);
-    plist_t present = plist_dict_get_item(lookup, "ImagePresent");
-    plist_t signatures = plist_dict_get_item(lookup, "ImageSignature");
-    uint8_t presentFlag = 0;
-    if (present && plist_get_node_type(present) == PLIST_BOOLEAN) plist_get_bool_val(present, &presentFlag);
-    const bool mounted = presentFlag || (signatures && plist_get_node_type(signatures) == PLIST_ARRAY &&
-                                         plist_array_get_size(signatures) > 0);
-    if (mounted) {
+    if (imageMounted(lookup)) {
         phase(DiskImageReady, {{"udid", udid}});
         return {};
     }
@@ -533,11 +517,9 @@ std::string UsbLibrary::mountDiskImage(const std::string& udid, bool network, co
         mounter, "/private/var/mobile/Media/PublicStaging/staging.dimage", signature.data(),
         static_cast<uint16_t>(signature.size()), "Developer", &result);
     PlistHandle resultOwner(result);
-    if (mountedNow != MOBILE_IMAGE_MOUNTER_E_SUCCESS || plistString(result, "Status") != "Complete") {
-        std::string why = plistString(result, "DetailedError");
-        if (why.empty()) why = plistString(result, "Error");
-        return "The device refused the developer disk image" + (why.empty() ? std::string() : ": " + why);
-    }
+    const std::string refused = mountRefusal(result);
+    if (!refused.empty()) return refused;
+    if (mountedNow != MOBILE_IMAGE_MOUNTER_E_SUCCESS) return "The device refused the developer disk image";
     phase(DiskImageReady, {{"udid", udid}});
     return {};
 }
@@ -714,7 +696,7 @@ std::string UsbLibrary::pairingState(const std::string& udid) {
         attached = find(udid) != nullptr;
     }
     const bool paired = readPairRecord(udid) != nullptr;
-    return json{{"udid", udid}, {"isPaired", paired}, {"attached", attached}}.dump();
+    return jsonText(json{{"udid", udid}, {"isPaired", paired}, {"attached", attached}});
 }
 
 int32_t UsbLibrary::requestPairing(const std::string& udid) {
@@ -874,12 +856,7 @@ std::string UsbLibrary::amfiAction(const std::string& udid, bool net, int action
         !reply)
         return "The device's Developer Mode service did not answer";
     PlistHandle replyOwner(reply);
-    plist_t success = plist_dict_get_item(reply, "success");
-    uint8_t ok = 0;
-    if (success && plist_get_node_type(success) == PLIST_BOOLEAN) plist_get_bool_val(success, &ok);
-    if (ok) return {};
-    const std::string error = plistString(reply, "Error");
-    return error.empty() ? "The device refused" : error;
+    return amfiRefusal(reply);
 }
 
 int32_t UsbLibrary::checkDeveloperMode(const std::string& udid) {

@@ -2,6 +2,7 @@
 // together but without a window: set-up, then commands in, page events out,
 // and the record of what the device received.
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,44 @@ TEST(DeviceJourney, ListConnectAndMoveWithTheDefaultScenario) {
 
     EXPECT_TRUE(router.dispatch("plugin_cleanup", nullptr).ok());
     unsetenv("TERRAVO_SIM_LOG");
+}
+
+// A library that passes on a device's bytes unchecked: the page still gets
+// JSON, with U+FFFD where the bytes were not UTF-8.
+TEST(DeviceJourney, TextsThatAreNotUtf8ReachThePageReadable) {
+    const auto scenario = testing_support::tempFile("raw-texts");
+    std::ofstream(scenario) << R"({"listDelayMs": 0, "devices": [{"udid": "u1", "connectionTypes": ["USB"],
+        "rawTexts": {"name": "4d79 ff 50 686f6e65", "productType": "c328", "productVersion": "31 36 2e 34 e2 82"}}]})";
+    setenv("TERRAVO_SIM_SCENARIO", scenario.string().c_str(), 1);
+    setenv("TERRAVO_SIM_TIME_SCALE", testing_support::kTestTimeScale, 1);
+    applicationSink().clear();
+    std::ostringstream out, err;
+    terravo::runSetup(std::nullopt, applicationSink(), out, err);
+    ASSERT_EQ(err.str(), "");
+    terravo::CommandRouter router;
+    terravo::registerDeviceCommands(router);
+    ASSERT_TRUE(applicationSink().waitFor([](const json& e) { return e["eventType"] == 0 && e["data"]["udid"] == "u1"; }));
+
+    const auto expectReadable = [](const json& record) {
+        EXPECT_EQ(record.at("name"), "My\uFFFDPhone");
+        EXPECT_EQ(record.at("productType"), "\uFFFD(");
+        EXPECT_EQ(record.at("productVersion"), "16.4\uFFFD");
+    };
+    auto list = router.dispatch("device_list", nullptr);
+    ASSERT_TRUE(list.ok()) << list.error();
+    expectReadable(json::parse(list.value().get<std::string>()).at(0));
+    auto info = router.dispatch("device_info_by_udid", {{"udid", "u1"}});
+    ASSERT_TRUE(info.ok()) << info.error();
+    expectReadable(json::parse(info.value().get<std::string>()));
+
+    ASSERT_TRUE(router.dispatch("device_list_async", nullptr).ok());
+    auto event = applicationSink().waitForName("device:list_updated");
+    ASSERT_TRUE(event);
+    expectReadable(event->at("data").at(0));
+
+    router.dispatch("plugin_cleanup", nullptr);
+    unsetenv("TERRAVO_SIM_SCENARIO");
+    unsetenv("TERRAVO_SIM_TIME_SCALE");
 }
 
 TEST(DeviceJourney, FailedInitializeIsReportedAndTheBridgeStillRegisters) {

@@ -66,6 +66,11 @@ TEST_F(ScenarioFiles, BadScenariosAreRefusedWithTheirReason) {
          "devices[0].connection.stepMs must be a number of milliseconds"},
         {"bad-timeline", R"({"devices":[{)" + device + R"(,"timeline":[{"atMs":5,"action":"explode"}]}]})",
          "devices[0].timeline[0].action must be one of"},
+        {"odd-hex", R"({"devices":[{)" + device + R"(,"rawTexts":{"name":"4d7"}}]})",
+         "devices[0].rawTexts.name must be hexadecimal bytes"},
+        {"not-hex", R"({"devices":[{)" + device + R"(,"rawTexts":{"productType":"zz"}}]})",
+         "devices[0].rawTexts.productType must be hexadecimal bytes"},
+        {"raw-udid", R"({"devices":[{)" + device + R"(,"rawTexts":{"udid":"41"}}]})", "devices[0].rawTexts.udid is not a known key"},
         {"duplicate-udid", R"({"devices":[{)" + device + "},{" + device + "}]}", "devices[1].udid repeats \"u1\""},
     };
     for (const BadFile& c : cases) {

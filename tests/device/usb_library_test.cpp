@@ -215,6 +215,23 @@ TEST_F(UsbLibrary, ListsWithoutAskingForTrustAndFollowsAttachAndDetach) {
     EXPECT_EQ(eventAt(listed).size(), 1u);
 }
 
+// A device may call itself anything: a name that is not UTF-8 is listed
+// with U+FFFD in place of the bad bytes, and never costs the whole list.
+TEST_F(UsbLibrary, NameThatIsNotUtf8IsListedReadable) {
+    start({"--name-hex", "4f6464ff50686f6e65"});  // "Odd", a byte no UTF-8 text has, "Phone"
+    const std::string text = take(ListDevices());
+    const json list = json::parse(text, nullptr, false);
+    ASSERT_TRUE(list.is_array()) << text;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["name"], "Odd\uFFFDPhone");
+    EXPECT_EQ(json::parse(take(GetDeviceInfoByUDID(kUdid)))["name"], "Odd\uFFFDPhone");
+    const std::size_t from = codes().size();
+    ListDevicesAsync();
+    const int listed = waitEvent(7, from);
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(eventAt(listed)[0]["name"], "Odd\uFFFDPhone");
+}
+
 TEST_F(UsbLibrary, PairsThroughPasscodeAndTrustDialog) {
     start({"--passcode-attempts", "1", "--pending-attempts", "2"});
     EXPECT_EQ(json::parse(take(CheckPairingState(kUdid)))["isPaired"], false);

@@ -11,6 +11,7 @@ import { launch } from './harness.mjs';
 import { click as clickOnPage, el, present, waitShown } from './page.mjs';
 
 const IPHONE = '00008110-00FA17DE7AC40001';
+const ODD = '00008110-00FA17DE7AC40002';
 const folder = mkdtempSync(join(tmpdir(), 'terravo-faults-'));
 
 function scenario(name, body) {
@@ -59,6 +60,25 @@ async function connectThroughWizard(app, udid) {
   await app.waitFor(async () => (await devices(app, '.connectedDevices.map((d) => d.udid)')).includes(udid), 5000, 'connected');
 }
 
+/** No position reaches the library for `ms` after `act`, and no view has failed. */
+async function nothingSentFor(app, ms, act = async () => {}) {
+  const sent = () => app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length;
+  const before = sent();
+  await act();
+  await new Promise((r) => setTimeout(r, ms));
+  assert.equal(sent(), before, 'nothing sent to a gone device');
+  assert.equal(await app.eval('return document.querySelectorAll(".error-boundary, [data-testid=app-error]").length'), 0);
+}
+
+/** Asks for the list until the device is back in it, then connects it through the wizard. */
+async function connectOnceBack(app, udid, ms) {
+  await app.waitFor(async () => {
+    await app.invoke('device_list_async');
+    return app.eval(`return window.__terravoStores.deviceStore.getState().devices.some((d) => d.udid === '${udid}')`);
+  }, ms, 'the device listed again');
+  await connectThroughWizard(app, udid);
+}
+
 /** Moves the simulated position as a teleport does. */
 async function teleportTo(app, lat, lng) {
   await app.eval(`window.__terravoStores.simulationStore.getState().setSimulatedMarker({ lat: ${lat}, lng: ${lng} })`);
@@ -82,20 +102,55 @@ describe('device faults on the real app', () => {
 
     await app.waitFor(async () => (await devices(app, '.connectedDevices.length')) === 0, 10000, 'the device gone from the store');
     await waitShown(app, 'device-panel-empty');
-    const sentBefore = app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length;
-    await teleportTo(app, 48.86, 2.3);
-    await new Promise((r) => setTimeout(r, 500));
-    assert.equal(app.readSimLog().filter((l) => l.call === 'SetLocationAsync').length, sentBefore, 'nothing sent to a gone device');
-    assert.equal(await app.eval('return document.querySelectorAll(".error-boundary, [data-testid=app-error]").length'), 0);
+    await nothingSentFor(app, 500, () => teleportTo(app, 48.86, 2.3));
 
     // Back: the same wizard connects it again, and positions reach it.
-    await app.waitFor(async () => {
-      await app.invoke('device_list_async');
-      return app.eval(`return window.__terravoStores.deviceStore.getState().devices.some((d) => d.udid === '${IPHONE}')`);
-    }, 60000, 'the device listed again');
-    await connectThroughWizard(app, IPHONE);
+    await connectOnceBack(app, IPHONE, 60000);
     await teleportTo(app, 40.7128, -74.006);
     await app.waitFor(() => app.readSimLog().some((l) => l.call === 'SetLocationAsync' && l.lat === 40.7128 && !l.error), 5000, 'a position after reconnecting');
+  });
+
+  it('a device unplugged during a route run: the run stops where it stood, the panels say so, and it starts again once the device is back', async () => {
+    // Unplugged 25 s after connecting (time for a loaded machine to start the run), back 100 s after the start.
+    const file = scenario('route-unplug', { devices: [iphone({ connection: { diskImage: 'mounted', stepMs: 100, detachAfterConnectMs: 25000 }, timeline: [{ atMs: 100000, action: 'attach' }] })] });
+    app = await launch({ env: { TERRAVO_SIM_SCENARIO: file } });
+    // The mode switcher takes clicks once the map has loaded.
+    await toMainScreen(app, { map: true });
+    await connectThroughWizard(app, IPHONE);
+    const sent = () => app.readSimLog().filter((l) => l.call === 'SetLocationAsync' && l.udid === IPHONE && !l.error);
+    const status = () => app.eval(`return document.querySelector('[data-testid="route-panel"]').dataset.status`);
+
+    await click(app, 'mode-route');
+    await waitShown(app, 'route-panel');
+    // 1 km north at walking speed: far longer than the device stays.
+    const b = { lat: 39.9042 + 1000 / 111320, lng: 116.4074 };
+    await app.eval('window.__terravoStores.simulationStore.getState().setTeleportTarget(arguments[0])', b);
+    await app.waitFor(async () => (await status()) === 'preview', 5000, 'the route preview');
+    await click(app, 'route-primary');
+    await app.waitFor(async () => (await status()) === 'running', 5000, 'the run');
+    const before = sent().length;
+    await app.waitFor(() => sent().length > before + 3, 5000, 'positions of the run');
+
+    await app.waitFor(async () => (await status()) === 'preview', 30000, 'the run stopped');
+    await waitShown(app, 'route-device-lost');
+    // The device panel (collapsed by the clicks since) counts no device any more.
+    assert.equal(await present(app, 'device-panel-count'), false);
+    assert.equal(await present(app, `panel-device-${IPHONE}`), false);
+    const stood = await app.eval('return window.__terravoStores.simulationStore.getState().map.simulatedMarker');
+    assert.ok(stood.lat > 39.9042 && stood.lat < b.lat, JSON.stringify(stood));
+    assert.equal(await app.eval('return window.__terravoStores.simulationStore.getState().isRouteSimulating'), false);
+    await nothingSentFor(app, 1000);
+
+    await connectOnceBack(app, IPHONE, 110000);
+    const again = sent().length;
+    await click(app, 'route-primary');
+    await app.waitFor(async () => (await status()) === 'running', 5000, 'the run again');
+    assert.equal(await app.eval(`return !!document.querySelector('[data-testid="route-device-lost"]')`), false);
+    await app.waitFor(() => sent().length > again + 3, 5000, 'positions after reconnecting');
+    // It goes on from where it stood, towards the same B.
+    const first = sent()[again];
+    assert.ok(Math.abs(first.lat - stood.lat) < 1e-4 && first.lat >= stood.lat, `${JSON.stringify(first)} after ${JSON.stringify(stood)}`);
+    assert.deepEqual(await app.eval('return window.__terravoStores.simulationStore.getState().routeEndPoint'), b);
   });
 
   it('a library that takes 5 s to list devices leaves the window answering commands and map clicks meanwhile', async (t) => {
@@ -123,13 +178,19 @@ describe('device faults on the real app', () => {
     await app.waitFor(() => app.eval('return window.__lists > 0'), 15000, 'the list, later');
   });
 
-  it('a device with empty texts is listed and connects like any other; a text that is not Unicode gets an answer', async () => {
+  it('devices with empty texts or texts that are not UTF-8 are listed and connect like any other; a text that is not Unicode gets an answer', async () => {
     const blank = iphone({ name: '', productType: '', productVersion: '' });
-    app = await launch({ env: { TERRAVO_SIM_SCENARIO: scenario('empty', { devices: [blank] }) } });
+    // "Odd", a byte no UTF-8 text has, "Phone"; a model cut inside a character.
+    const oddTexts = iphone({ udid: ODD, rawTexts: { name: '4f6464 ff 50686f6e65', productType: '6950686f6e653135 e2 82' } });
+    app = await launch({ env: { TERRAVO_SIM_SCENARIO: scenario('empty', { devices: [blank, oddTexts] }) } });
     await toMainScreen(app);
     await connectThroughWizard(app, IPHONE);
     assert.equal(await devices(app, '.connectedDevices[0].name'), '');
     await waitShown(app, `panel-device-${IPHONE}`);
+    await connectThroughWizard(app, ODD);
+    assert.deepEqual(await devices(app, `.connectedDevices.filter((d) => d.udid === '${ODD}').map((d) => [d.name, d.productType])`), [['Odd\uFFFDPhone', 'iPhone15\uFFFD']]);
+    await waitShown(app, `panel-device-${ODD}`);
+    assert.match(await app.eval(`return document.querySelector('[data-testid="panel-device-${ODD}"]').textContent`), /Odd\uFFFDPhone/);
 
     // A lone surrogate cannot become UTF-8: the host answers (an error or null) and goes on.
     const odd = await app.evalAsync(`const done = arguments[arguments.length - 1];

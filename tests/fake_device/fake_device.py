@@ -58,8 +58,17 @@ def recv_exact(conn, n):
     return bytes(data)
 
 
+# Texts given with --name-hex stand in the plists as this mark, swapped for
+# their bytes after serialising (plistlib writes only proper Unicode).
+RAW_MARK = "\ue000raw\ue000"
+RAW_BYTES = {}
+
+
 def plist_text(value):
-    return plistlib.dumps(value, fmt=plistlib.FMT_XML)
+    text = plistlib.dumps(value, fmt=plistlib.FMT_XML)
+    for mark, raw in RAW_BYTES.items():
+        text = text.replace(mark, raw)
+    return text
 
 
 class Device:
@@ -68,6 +77,9 @@ class Device:
         self.device_id = 7
         self.version = args.ios
         self.name = args.name
+        if args.name_hex:
+            RAW_BYTES[RAW_MARK.encode()] = bytes.fromhex(args.name_hex)
+            self.name = RAW_MARK
         self.product_type = args.product_type
         self.developer_mode = not args.devmode_off
         self.image_mounted = not args.image_missing
@@ -444,6 +456,7 @@ def main():
     parser.add_argument("--record", default="")
     parser.add_argument("--udid", default="00008030-FAKE0000000000AA")
     parser.add_argument("--name", default="Test iPhone")
+    parser.add_argument("--name-hex", default="", help="the device name as bytes, UTF-8 or not (XML-safe ones)")
     parser.add_argument("--product-type", default="iPhone14,2")
     parser.add_argument("--ios", default="16.4")
     parser.add_argument("--paired", action="store_true", help="this computer is already trusted")

@@ -1,6 +1,7 @@
 import { createStore, type Mutate, type StoreApi } from 'zustand/vanilla';
 import { subscribeWithSelector } from 'zustand/middleware';
 import { THEME_CHANGED_EVENT, type ThemeChangedDetail } from '../shell/theme/applyTheme';
+import { readStoredNumber } from '../shell/storage/stored';
 import { cooldownSeconds } from './cooldown/cooldownSeconds';
 import { haversineDistance } from './geo';
 import type { LatLng, SimulationMode } from './types';
@@ -146,19 +147,6 @@ export function followThemeChanges(sim: SimulationStore, win: Window): () => voi
   return () => win.removeEventListener(THEME_CHANGED_EVENT, onChange);
 }
 
-/** Missing, non-numeric or zero text falls back. */
-export function readStoredNumber(storage: Storage2 | null, key: string, fallback: number): number {
-  let text: string | null = null;
-  try {
-    text = storage?.getItem(key) ?? null;
-  } catch {
-    return fallback;
-  }
-  if (text == null) return fallback;
-  const n = Number(text);
-  return Number.isFinite(n) && n !== 0 ? n : fallback;
-}
-
 export const clampSpeed = (v: number) => Math.min(MAX_SPEED, Math.max(MIN_SPEED, v));
 
 export function createSimulationStore(deps: SimulationDeps = {}): SimulationStore {
@@ -200,7 +188,8 @@ export function createSimulationStore(deps: SimulationDeps = {}): SimulationStor
           style: themeMapStyle(isDarkTheme()),
           simulatedMarker: { ...start.center },
         },
-        speed: readStoredNumber(storage, SPEED_KEY, deps.defaultSpeed ?? DEFAULT_SPEED),
+        // A stored 0 reads as no value; others are kept as stored (setSpeed clamped them when written).
+        speed: readStoredNumber(storage, SPEED_KEY, 0) || (deps.defaultSpeed ?? DEFAULT_SPEED),
         joystickHeading: readStoredNumber(storage, HEADING_KEY, 0),
         isAutoMoving: false,
         teleportTarget: null,

@@ -12,6 +12,7 @@ import {
   keepAside,
   parseStored,
   readMembers,
+  readText,
   unreadableKey,
   type MemberReaders,
 } from '../storage/stored';
@@ -337,11 +338,6 @@ export function panelValueText(
   settings: Pick<SettingsStore, 'getState'>,
   storage: Pick<Storage, 'getItem'> | null,
 ): string {
-  let own: string | null = null;
-  try {
-    own = storage?.getItem(key) ?? null;
-  } catch {
-    // An unreadable own key counts as absent.
-  }
-  return own ?? String(PANEL_SEEDS[key](settings.getState()));
+  // An unreadable own key counts as absent.
+  return readText(storage, key) ?? String(PANEL_SEEDS[key](settings.getState()));
 }

@@ -1,4 +1,5 @@
 import type { LatLng } from '../../simulation/types';
+import { asPoint, readJson } from '../storage/stored';
 import type { SettingsRecord } from './settingsStore';
 
 /** The last simulated position, for "Restore Last Position". */
@@ -17,12 +18,8 @@ const isPoint = (p: unknown): p is LatLng =>
   Math.abs((p as LatLng).lat) <= 90;
 
 export function readLastPosition(storage: Pick<Storage, 'getItem'> | null): LatLng | null {
-  try {
-    const parsed: unknown = JSON.parse(storage?.getItem(LAST_POSITION_KEY) ?? 'null');
-    return isPoint(parsed) ? { lat: parsed.lat, lng: parsed.lng } : null;
-  } catch {
-    return null;
-  }
+  const stored = readJson(storage, LAST_POSITION_KEY);
+  return stored.kind === 'value' ? asPoint(stored.value) : null;
 }
 
 /** Where the map opens: the last position when asked for and known, else the default location. */

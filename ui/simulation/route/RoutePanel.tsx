@@ -87,6 +87,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
       exportGpx: (points) => void exportGpx(translate('bookmark.type.route'), points, true),
       activeRuns,
       tracks: trackHandOver,
+      devicesGone: routeServices.subscribeDevicesGone,
       ...deps,
     }),
   );
@@ -370,6 +371,13 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
               </div>
             )}
           </div>
+
+          {s.deviceLost && (
+            <div className="route-panel__notice" role="status" data-testid="route-device-lost">
+              <TriangleAlert size={14} aria-hidden />
+              <span>{t('route.deviceLost')}</span>
+            </div>
+          )}
 
           <div className="route-panel__buttons">
             <button type="button" className="panel-btn--primary route-panel__primary" data-testid="route-primary" disabled={!primary.enabled} onClick={onPrimary}>

@@ -17,6 +17,7 @@ function memoryStorage(init: Record<string, string> = {}) {
 }
 
 function setup(opts: { storage?: Record<string, string>; road?: () => Promise<LatLng[]>; canPlan?: boolean; confirm?: boolean } = {}) {
+  const goneListeners = new Set<() => void>();
   const sim = createSimulationStore({ isDarkTheme: () => false });
   sim.getState().setMode('route');
   sim.getState().setSimulatedMarker(A);
@@ -46,12 +47,14 @@ function setup(opts: { storage?: Record<string, string>; road?: () => Promise<La
     },
     exportGpx: (points) => exported.push(points),
     activeRuns,
+    devicesGone: (l) => (goneListeners.add(l), () => void goneListeners.delete(l)),
     log: { log: () => {}, warn: () => {} },
   };
   const panel = createRoutePanel(deps);
   const names = () => events.map((e) => e.name).filter((n) => n !== 'route-move');
   const flush = () => new Promise((r) => setTimeout(r, 0));
-  return { sim, clock, storage, panel, events, names, fetchRoadRoute, confirm, exported, added, activeRuns, flush, s: () => panel.getState() };
+  const devicesGone = () => goneListeners.forEach((l) => l());
+  return { sim, clock, storage, panel, events, names, fetchRoadRoute, confirm, exported, added, activeRuns, flush, devicesGone, goneListeners, s: () => panel.getState() };
 }
 
 describe('route panel', () => {
@@ -143,6 +146,43 @@ describe('route panel', () => {
     expect(s().start).toEqual(at);
     expect(sim.getState()).toMatchObject({ isRouteSimulating: false, routeStartPoint: null, routeEndPoint: null, routePath: null });
     expect(clock.hasFrame() || clock.hasTimer()).toBe(false);
+  });
+
+  it.each(['running', 'paused', 'planning'] as const)('the last device going while %s ends the run where it stood, keeps B, and Start goes on from there', async (when) => {
+    let answer: (road: LatLng[]) => void = () => {};
+    const road = () => new Promise<LatLng[]>((r) => (answer = r));
+    const { sim, clock, s, names, confirm, devicesGone, flush } = setup({ road, storage: { route_speed: '10', route_planning: when === 'planning' ? 'true' : 'false' } });
+    sim.getState().setTeleportTarget(B);
+    const started = s().startMove();
+    if (when !== 'planning') {
+      await started;
+      clock.frames(10);
+      if (when === 'paused') s().pause();
+    }
+    const stood = sim.getState().map.simulatedMarker!;
+    devicesGone();
+    answer(ROAD);
+    await flush();
+    expect(s()).toMatchObject({ status: 'preview', start: stood, end: B, deviceLost: true, progress: 0 });
+    expect(sim.getState()).toMatchObject({ isRouteSimulating: false, routeStartPoint: stood, routeEndPoint: B });
+    expect(confirm).not.toHaveBeenCalled();
+    expect(clock.hasFrame()).toBe(false);
+    expect(names().at(-1)).toBe('camera-follow-stop');
+
+    const again = s().startMove();
+    expect(s()).toMatchObject({ status: when === 'planning' ? 'planning' : 'running', deviceLost: false });
+    answer(ROAD);
+    await again;
+    expect(s().status).toBe('running');
+  });
+
+  it('a device going while no run exists changes nothing; the panel stops listening once disposed', () => {
+    const { sim, s, devicesGone, goneListeners } = setup();
+    sim.getState().setTeleportTarget(B);
+    devicesGone();
+    expect(s()).toMatchObject({ status: 'preview', deviceLost: false });
+    s().dispose();
+    expect(goneListeners.size).toBe(0);
   });
 
   it('the speed slider is locked while running, the loop settings and switches while a run exists', async () => {

@@ -35,6 +35,8 @@ export interface RoutePanelData extends RoutePrefs {
   replayTimed: boolean;
   /** Times the recorded pace, 0.5..10. */
   replayRate: number;
+  /** The last run ended because no device was left to receive it. */
+  deviceLost: boolean;
 }
 
 export interface RoutePanelActions {
@@ -61,6 +63,8 @@ export interface RoutePanelActions {
   loadTrack(track: ImportedTrack): void;
   setReplayTimed(on: boolean): void;
   setReplayRate(rate: number): void;
+  /** The last connected device went: a run (or its planning) ends where it stands, B is kept. */
+  haltForLostDevice(): void;
   /** The panel goes away (the mode changed): the run ends without writing its last position. */
   dispose(): void;
 }
@@ -96,6 +100,8 @@ export interface RoutePanelDeps {
   activeRuns?: ActiveRuns | null;
   /** Imported tracks waiting for the panel. */
   tracks?: TrackHandOver | null;
+  /** Calls the listener whenever the last connected device goes; returns the unsubscribe. */
+  devicesGone?: ((listener: () => void) => () => void) | null;
   log?: Pick<Console, 'log' | 'warn'>;
 }
 
@@ -216,6 +222,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
         status: 'preview',
         progress: 0,
         lap: 0,
+        deviceLost: false,
         // A mark belongs to the point it was made for.
         routeBookmarked: prev.routeBookmarked && !!sameEnd && !!sameStart && !prev.imported,
         pointBookmarks: { start: sameStart ? prev.pointBookmarks.start : null, end: sameEnd ? prev.pointBookmarks.end : null },
@@ -233,8 +240,27 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       set({ status: 'idle' });
       s.update({ isRouteSimulating: false });
       deps.notify('camera-follow-stop');
-      set({ progress: 0, lap: 0, end: null, start: sim.getState().map.simulatedMarker, plannedLength: null, imported: null, ...NO_MARKS });
+      set({ progress: 0, lap: 0, end: null, start: sim.getState().map.simulatedMarker, plannedLength: null, imported: null, deviceLost: false, ...NO_MARKS });
       sim.getState().update({ routeEndPoint: null, routePath: null, routeStartPoint: null });
+    };
+
+    // Nothing receives the positions any more: the run ends where it stands and
+    // B stays, so "Start" goes on from there once a device is back.
+    const haltForLostDevice = () => {
+      const { status, end } = get();
+      if (disposed || !end || (!isActive(status) && status !== 'planning')) return;
+      generation++;
+      endRun();
+      const last = runner.stop();
+      const s = sim.getState();
+      if (last) s.setSimulatedMarker(last);
+      s.update({ isRouteSimulating: false });
+      deps.notify('camera-follow-stop');
+      log.warn('[RoutePanel] no device left: the run stopped');
+      // An imported track starts again from its own beginning.
+      if (get().imported) set({ status: 'preview', progress: 0, lap: 0 });
+      else pick(end);
+      set({ deviceLost: true });
     };
 
     const begin = (path: LatLng[]) => {
@@ -282,6 +308,8 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       imported: null,
       replayTimed: true,
       replayRate: 1,
+      deviceLost: false,
+      haltForLostDevice,
 
       pickEndpoint(target) {
         if (!disposed && !isActive(get().status)) pick(target);
@@ -290,6 +318,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
         const { status, start: a, end: b, planning, imported } = get();
         if ((status !== 'preview' && status !== 'completed') || !a || !b) return;
         log.log('[RoutePanel] startMove called', { start: a, end: b, routePlanning: planning && !imported });
+        set({ deviceLost: false });
         if (imported) {
           sim.getState().setRoutePath(imported.points);
           begin(imported.points);
@@ -400,6 +429,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
         endRun();
         unsubscribe();
         unsubscribeTracks?.();
+        unsubscribeDevices();
         runner.stop();
         sim.getState().update({ isRouteSimulating: false, teleportTarget: null, routeEndPoint: null, routeStartPoint: null, routePath: null });
         deps.notify('camera-follow-stop');
@@ -420,6 +450,7 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
     else if (!panel.start && s.map.simulatedMarker) store.setState({ start: s.map.simulatedMarker });
   };
   const unsubscribe = sim.subscribe(onSim);
+  const unsubscribeDevices = deps.devicesGone?.(() => store.getState().haltForLostDevice()) ?? (() => {});
   // A target set before the panel came (a loaded route bookmark) is picked at once.
   onSim(sim.getState());
   // So is a track imported before it came.

@@ -1,5 +1,7 @@
-import { readText } from '../../shell/storage/stored';
+import { readStoredBoolean, readStoredChoice, readStoredNumber } from '../../shell/storage/stored';
 import type { LoopMode } from './frameStep';
+
+const LOOP_MODES: readonly LoopMode[] = ['roundTrip', 'circular'];
 
 /** What every run along points is set up with. */
 export interface RunPrefs {
@@ -43,18 +45,17 @@ export function parseLoopCount(text: string | number | null | undefined): number
 
 /** Missing or unreadable values take their defaults; out-of-range numbers are brought into range. */
 export function readRunPrefs(storage: Storage2 | null, keys: RunPrefKeys): RunPrefs {
-  const speedText = readText(storage, keys.speed);
-  const speed = speedText === null ? NaN : Number(speedText);
   return {
-    speed: Number.isFinite(speed) && speed !== 0 ? clampRouteSpeed(speed) : 1.4,
-    loopCount: parseLoopCount(readText(storage, keys.loopCount)),
-    loopMode: readText(storage, keys.loopMode) === 'circular' ? 'circular' : 'roundTrip',
-    realistic: readText(storage, keys.realistic) === 'true',
+    // A stored 0 reads as no value: the default, not the slowest.
+    speed: clampRouteSpeed(readStoredNumber(storage, keys.speed, 0) || 1.4),
+    loopCount: parseLoopCount(readStoredNumber(storage, keys.loopCount, 1)),
+    loopMode: readStoredChoice(storage, keys.loopMode, LOOP_MODES, 'roundTrip'),
+    realistic: readStoredBoolean(storage, keys.realistic, false),
   };
 }
 
 export function readRoutePrefs(storage: Storage2 | null): RoutePrefs {
-  return { ...readRunPrefs(storage, ROUTE_PREF_KEYS), planning: readText(storage, ROUTE_PREF_KEYS.planning) !== 'false' };
+  return { ...readRunPrefs(storage, ROUTE_PREF_KEYS), planning: readStoredBoolean(storage, ROUTE_PREF_KEYS.planning, true) };
 }
 
 /** Writes one preference as text; a refusing storage costs only a console line (`prefix` names the panel). */

@@ -15,10 +15,13 @@ export const routeServices: {
   fetchRoadRoute: ((start: LatLng, end: LatLng) => Promise<LatLng[]>) | null;
   /** Held bookmarks may be deleted in the bookmark panel: the toggles re-read then. */
   subscribeBookmarks: ((listener: () => void) => () => void) | null;
+  /** Calls the listener whenever the last connected device goes. */
+  subscribeDevicesGone: ((listener: () => void) => () => void) | null;
 } = {
   reverseGeocode: null,
   bookmarks: null,
   canPlanRoads: () => false,
   fetchRoadRoute: null,
   subscribeBookmarks: null,
+  subscribeDevicesGone: null,
 };
