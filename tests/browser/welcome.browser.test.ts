@@ -58,8 +58,9 @@ describe('welcome page', () => {
     expect(await ticked(page)).toBe('false');
   });
 
-  it('falls back to a browser window when the host cannot open a page', async () => {
-    const { page, host } = await openApp(context(), { answers: { open_external_url: { error: 'Only http(s) URLs can be opened' } } });
+  // A host that refused the address is not worked around; only one without the command is.
+  it('falls back to a browser window when the host has no command to open a page', async () => {
+    const { page, host } = await openApp(context(), { answers: { open_external_url: { error: 'Command open_external_url not found' } } });
     const served = (route: import('playwright-core').Route) => route.fulfill({ contentType: 'text/html', body: '<p>privacy</p>' });
     await context().route('https://terravo.test/**', served);
     try {
