@@ -81,6 +81,19 @@ describe('importing GPX files', () => {
       { lat: 35.7101, lng: 139.8107 },
       { lat: 35.6764, lng: 139.6993 },
     ]);
+    await page.getByTestId('multi-route-point-2').waitFor();
+  });
+
+  it.each([
+    ['mode-multiTeleport', 'mt-import-input', 'gpx-import-multiTeleport', 'mt-row-2'],
+    ['mode-multiRoute', 'multi-route-import-input', 'gpx-import-multiRoute', 'multi-route-point-2'],
+  ])('%s: the panel\'s own Import GPX fills its list', async (modeButton, input, choice, lastRow) => {
+    const page = await mainScreen();
+    await page.getByTestId(modeButton).click();
+    await page.getByTestId(input).setInputFiles(file('places.gpx'));
+    await page.getByTestId(choice).click();
+    await page.getByTestId(lastRow).waitFor();
+    expect(await sim(page, 'routePoints')).toHaveLength(3);
   });
 
   it.each([

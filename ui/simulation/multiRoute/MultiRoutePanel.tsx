@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useStore } from 'zustand';
-import { Bookmark, BookmarkCheck, ChevronDown, ChevronUp, Crosshair, Download, MapPin, Route as RouteIcon, Timer, X } from '../../assets/icons';
+import { Bookmark, BookmarkCheck, ChevronDown, ChevronUp, Crosshair, Download, FileUp, MapPin, Route as RouteIcon, Timer, X } from '../../assets/icons';
 import { createAddressCache, pointKey } from '../../map/search/addressCache';
 import { Switch } from '../../shell/controls/Switch';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
@@ -8,6 +8,7 @@ import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
+import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { IconButton, LoopRow, PointBookmark, RunProgress, RunButtons, SettingsSection, SpeedRow, SwitchRow } from './runControls';
 import { activeRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
@@ -97,6 +98,9 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
       <header className="route-panel__title">
         <RouteIcon size={16} aria-hidden />
         <span className="route-panel__title-text">{t('multiRoute.title')}</span>
+        <GpxImportButton label={t('gpx.import')} testId="multi-route-import" className="route-panel__icon-btn">
+          <FileUp size={15} />
+        </GpxImportButton>
         <IconButton
           label={t('multiRoute.bookmarkPath')}
           testId="multi-route-bookmark-path"

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, useSyncExternalStore, type MouseEvent, type ReactNode } from 'react';
 import { useStore } from 'zustand';
-import { Bookmark, BookmarkCheck, ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Crosshair, Download, MapPin, Waypoints, X } from '../../assets/icons';
+import { Bookmark, BookmarkCheck, ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Crosshair, Download, FileUp, MapPin, Waypoints, X } from '../../assets/icons';
 import { pointKey } from '../../map/search/addressCache';
 import { useAddressCache } from '../../map/search/useAddressCache';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
@@ -11,6 +11,7 @@ import { CooldownWarnDialog } from '../cooldown/CooldownWarnDialog';
 import { formatCoords } from '../format';
 import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
+import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
@@ -107,6 +108,9 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
       <header className="mt-panel__title">
         <Waypoints size={16} aria-hidden />
         <span className="mt-panel__title-text">{t('multiTeleport.title')}</span>
+        <GpxImportButton label={t('gpx.import')} testId="mt-import" className="mt-panel__icon-btn">
+          <FileUp size={15} />
+        </GpxImportButton>
         <PanelIconButton
           className="mt-panel__icon-btn"
           label={t('multiTeleport.bookmarkPath')}
