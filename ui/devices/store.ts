@@ -14,3 +14,10 @@ export const deviceStore = createDeviceStore({ host: deviceHost });
 export function useDevices<T>(selector: (s: DeviceState) => T): T {
   return useStore(deviceStore, selector);
 }
+
+/** Calls back each time the last connected device goes: runs stop sending then. */
+export function onLastDeviceGone(listener: () => void): () => void {
+  return deviceStore.subscribe((now, before) => {
+    if (before.connectedDevices.length > 0 && now.connectedDevices.length === 0) listener();
+  });
+}

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useStore } from 'zustand';
-import { Bookmark, BookmarkCheck, ChevronDown, ChevronUp, Crosshair, Download, FileUp, MapPin, Route as RouteIcon, Timer, X } from '../../assets/icons';
+import { Bookmark, BookmarkCheck, ChevronDown, ChevronUp, Crosshair, Download, FileUp, MapPin, Route as RouteIcon, Timer, TriangleAlert, X } from '../../assets/icons';
 import { createAddressCache, pointKey } from '../../map/search/addressCache';
 import { Switch } from '../../shell/controls/Switch';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
@@ -45,6 +45,7 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
       bookmarks: multiRouteServices.bookmarks,
       exportGpx: (points) => void exportGpx(translate('bookmark.type.multiRoute'), points, true),
       activeRuns,
+      devicesGone: multiRouteServices.subscribeDevicesGone,
       ...deps,
     }),
   );
@@ -251,6 +252,13 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
               <Switch checked={s.realistic} onChange={a.setRealistic} size="small" disabled={active} label={t('multiRoute.realistic')} testId="multi-route-realistic" />
             </SwitchRow>
           </SettingsSection>
+
+          {s.deviceLost && (
+            <div className="route-panel__notice" role="status" data-testid="multi-route-device-lost">
+              <TriangleAlert size={14} aria-hidden />
+              <span>{t('multiRoute.deviceLost')}</span>
+            </div>
+          )}
 
           <RunButtons
             prefix="multi-route"

@@ -21,6 +21,7 @@ function memoryStorage(init: Record<string, string> = {}) {
 }
 
 function setup(opts: { storage?: Record<string, string>; confirm?: boolean } = {}) {
+  const goneListeners = new Set<() => void>();
   const sim = createSimulationStore({ isDarkTheme: () => false });
   sim.getState().setMode('multiRoute');
   sim.getState().setSimulatedMarker(S);
@@ -52,8 +53,10 @@ function setup(opts: { storage?: Record<string, string>; confirm?: boolean } = {
     exportGpx: (points) => exported.push(points),
     activeRuns,
     log: { warn: () => {} },
+    devicesGone: (l) => (goneListeners.add(l), () => void goneListeners.delete(l)),
   };
   const panel = createMultiRoutePanel(deps);
+  const devicesGone = () => goneListeners.forEach((l) => l());
   const add = (...points: LatLng[]) => points.forEach((p) => sim.getState().addRoutePoint(p));
   /** Runs to the end, recording each frame's highlighted waypoint and position. */
   const runToEnd = (seconds: number) => {
@@ -67,7 +70,7 @@ function setup(opts: { storage?: Record<string, string>; confirm?: boolean } = {
     return seen;
   };
   const names = () => events.map((e) => e.name);
-  return { sim, clock, storage, panel, lastMove: () => lastMove, names, confirm, exported, added, activeRuns, add, runToEnd, s: () => panel.getState() };
+  return { sim, clock, storage, panel, lastMove: () => lastMove, names, confirm, exported, added, activeRuns, add, runToEnd, devicesGone, goneListeners, s: () => panel.getState() };
 }
 
 /** The highlighted waypoints in the order they came, repeats folded. */
@@ -157,6 +160,25 @@ describe('a multi-route run on a fake clock', () => {
     s().resume();
     clock.frames(5);
     expect(haversineDistance(S, sim.getState().map.simulatedMarker!)).toBeCloseTo(150, -1);
+  });
+
+  it('the last device going pauses the run where it stands and keeps the list; Resume goes on', () => {
+    const { sim, clock, s, add, lastMove, devicesGone, goneListeners } = setup();
+    add(W1, W2);
+    s().startRun();
+    clock.frames(10);
+    devicesGone();
+    expect([s().status, s().deviceLost]).toEqual(['paused', true]);
+    expect(sim.getState().map.simulatedMarker).toEqual(lastMove());
+    expect(sim.getState().routePoints).toEqual([W1, W2]);
+    clock.frames(5);
+    expect(haversineDistance(S, sim.getState().map.simulatedMarker!)).toBeCloseTo(100, -1);
+    s().resume();
+    expect([s().status, s().deviceLost]).toEqual(['running', false]);
+    devicesGone();
+    s().pause();
+    s().dispose();
+    expect(goneListeners.size).toBe(0);
   });
 
   it('keeps moving on timer ticks alone (a minimised window has no frames)', () => {

@@ -37,6 +37,8 @@ export interface MultiRoutePanelData extends RunPrefs {
   pointBookmarks: (string | null)[];
   collapsed: boolean;
   settingsCollapsed: boolean;
+  /** The run paused because no device was left to receive it. */
+  deviceLost: boolean;
 }
 
 export interface MultiRoutePanelActions {
@@ -88,6 +90,8 @@ export interface MultiRoutePanelDeps {
   exportGpx: (points: LatLng[]) => void;
   activeRuns?: ActiveRuns | null;
   log?: Pick<Console, 'warn'>;
+  /** Calls back when the last connected device went; returns the unsubscribe. */
+  devicesGone?: ((listener: () => void) => () => void) | null;
 }
 
 export const isActive = (status: MultiRouteStatus) => status === 'running' || status === 'paused';
@@ -189,7 +193,7 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
         s.update({ routePoints: [], isMultiTeleportNavigating: false, multiTeleportStartPoint: null, isRouteSimulating: false, multiTeleportIndex: -1, routeStartPoint: null });
       });
       ranSinceClear = false;
-      set({ status: 'idle', progress: 0, lap: 0, start: sim.getState().map.simulatedMarker, points: [], selected: null, pathBookmarked: false, pointBookmarks: [] });
+      set({ status: 'idle', progress: 0, lap: 0, start: sim.getState().map.simulatedMarker, points: [], selected: null, pathBookmarked: false, pointBookmarks: [], deviceLost: false });
       deps.notify('camera-follow-stop');
     };
 
@@ -213,6 +217,7 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
       pointBookmarks: [],
       collapsed: false,
       settingsCollapsed: false,
+      deviceLost: false,
 
       startRun() {
         const { status, start, points, loopCount, loopMode, realistic } = get();
@@ -226,7 +231,7 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
           return;
         }
         ranSinceClear = true;
-        set({ status: 'running', progress: 0, lap: 0 });
+        set({ status: 'running', progress: 0, lap: 0, deviceLost: false });
         sim.getState().update({ isRouteSimulating: true, routeStartPoint: start, multiTeleportIndex: 0 });
         deps.notify('center-on-marker');
         unregisterRun = activeRuns?.register(clearAll) ?? null;
@@ -242,7 +247,7 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
       resume() {
         if (get().status !== 'paused') return;
         runner.resume();
-        set({ status: 'running' });
+        set({ status: 'running', deviceLost: false });
       },
       async requestClear() {
         const { status } = get();
@@ -318,6 +323,7 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
         else leave();
         disposed = true;
         unsubscribe();
+        unsubscribeDevices();
       },
     };
   });
@@ -380,6 +386,15 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
     else if (!store.getState().start && s.map.simulatedMarker) store.setState({ start: s.map.simulatedMarker });
   };
   const unsubscribe = sim.subscribe(onSim);
+  // Nothing receives the positions any more: the run pauses where it stands and
+  // keeps its list, so "Resume" goes on once a device is back.
+  const unsubscribeDevices =
+    deps.devicesGone?.(() => {
+      if (disposed || store.getState().status !== 'running') return;
+      store.getState().pause();
+      store.setState({ deviceLost: true });
+      log.warn('[MultiRoutePanel] no device left: the run paused');
+    }) ?? (() => {});
   // Points set before the panel came (a loaded bookmark) are taken at once.
   onSim(sim.getState(), sim.getState());
   return store;

@@ -1,3 +1,4 @@
+import { onLastDeviceGone } from '../../devices/store';
 import { bookmarkStore } from '../../map/bookmarks/store';
 import { isHeld, toggleSinglePoint } from '../../map/bookmarks/toggle';
 import { appGeocoder } from '../../map/search/services';
@@ -14,3 +15,4 @@ multiRouteServices.bookmarks = {
   has: (id) => isHeld(bookmarkStore.getState().bookmarks, id),
 };
 multiRouteServices.subscribeBookmarks = (listener) => bookmarkStore.subscribe(listener);
+multiRouteServices.subscribeDevicesGone = onLastDeviceGone;

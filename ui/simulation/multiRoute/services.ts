@@ -10,8 +10,11 @@ export const multiRouteServices: {
   bookmarks: MultiRouteBookmarks | null;
   /** Held bookmarks may be deleted in the bookmark panel: the toggles re-read then. */
   subscribeBookmarks: ((listener: () => void) => () => void) | null;
+  /** Calls back when the last connected device went. */
+  subscribeDevicesGone: ((listener: () => void) => () => void) | null;
 } = {
   reverseGeocode: null,
   bookmarks: null,
   subscribeBookmarks: null,
+  subscribeDevicesGone: null,
 };

@@ -1,4 +1,4 @@
-import { deviceStore } from '../../devices/store';
+import { onLastDeviceGone } from '../../devices/store';
 import { hostConfig } from '../../host';
 import { bookmarkStore } from '../../map/bookmarks/store';
 import { isHeld, toggleSinglePoint } from '../../map/bookmarks/toggle';
@@ -25,7 +25,4 @@ routeServices.bookmarks = {
   has: (id) => isHeld(bookmarkStore.getState().bookmarks, id),
 };
 routeServices.subscribeBookmarks = (listener) => bookmarkStore.subscribe(listener);
-routeServices.subscribeDevicesGone = (listener) =>
-  deviceStore.subscribe((now, before) => {
-    if (before.connectedDevices.length > 0 && now.connectedDevices.length === 0) listener();
-  });
+routeServices.subscribeDevicesGone = onLastDeviceGone;
