@@ -82,9 +82,16 @@ function MapOverlays({ controller, sim, services }: { controller: MapController;
   );
 }
 
-function LoadingOverlay({ ready }: { ready: boolean }) {
+export function LoadingOverlay({ ready }: { ready: boolean }) {
   const { t } = useTranslate();
   const [gone, setGone] = useState(false);
+  // A map taken over ready renders the overlay already faded, and no transition
+  // runs then to end it: the timer removes it after the fade's length anyway.
+  useEffect(() => {
+    if (!ready) return;
+    const timer = setTimeout(() => setGone(true), 700);
+    return () => clearTimeout(timer);
+  }, [ready]);
   if (gone) return null;
   return (
     <div
