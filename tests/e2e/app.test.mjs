@@ -46,8 +46,9 @@ describe('the app window and its frame', () => {
     await app.eval(`window.__terravoStores.settingsStore.getState().setTheme('dark')`);
     await app.screenshot(`${shots}/e2e-main-dark.png`);
     await app.eval(`window.__terravoStores.settingsStore.getState().setLanguage('ar')`);
-    const root = await app.eval('return [document.documentElement.dir, document.documentElement.lang]');
-    assert.deepEqual(root, ['rtl', 'ar']);
+    // The Arabic table is loaded on demand before the page turns.
+    const rootIs = async (want) => JSON.stringify(await app.eval('return [document.documentElement.dir, document.documentElement.lang]')) === JSON.stringify(want);
+    await app.waitFor(() => rootIs(['rtl', 'ar']), 10_000, 'the page in Arabic');
     await app.screenshot(`${shots}/e2e-main-arabic.png`);
     const home = app.home;
     await app.quit();
