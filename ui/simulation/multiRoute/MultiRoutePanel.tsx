@@ -9,7 +9,7 @@ import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
-import { IconButton, LoopRow, PointBookmark, RunProgress, RunButtons, SettingsSection, SpeedRow, SwitchRow } from './runControls';
+import { IconButton, LoopRow, PointBookmark, RunProgress, RunButtons, SettingsSection, SpeedRow, SwitchRow } from '../route/runControls';
 import { activeRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';

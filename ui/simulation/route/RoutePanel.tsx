@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useStore } from 'zustand';
 import {
   Bike,
@@ -29,6 +29,7 @@ import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { activeRuns } from '../runStop';
+import { LoopCountField, SwitchRow } from './runControls';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
@@ -47,7 +48,7 @@ import {
   type RoutePanelDeps,
   type RouteEnd,
 } from './routePanel';
-import { LOOP_COUNT_MAX, ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from './routePrefs';
+import { ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from './routePrefs';
 import { routeServices } from './services';
 import { trackHandOver } from './trackHandOver';
 import '../../assets/styles/route.css';
@@ -224,7 +225,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
             {!s.settingsCollapsed && (
               <div className="route-panel__settings-body" data-testid="route-settings">
                 <div className="route-panel__row">
-                  <LoopCountField value={s.loopCount} disabled={active} onCommit={a.setLoopCount} />
+                  <LoopCountField value={s.loopCount} disabled={active} testId="route-loop-count" onCommit={a.setLoopCount} />
                   <div className="route-panel__segmented" role="radiogroup">
                     {(['roundTrip', 'circular'] as const).map((mode) => (
                       <button
@@ -392,47 +393,5 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
         </div>
       )}
     </section>
-  );
-}
-
-function SwitchRow({ label, tip, testId, children }: { label: string; tip: string; testId?: string; children: ReactNode }) {
-  return (
-    <div className="route-panel__row route-panel__switch-row">
-      <span className="route-panel__label tip-anchor" data-testid={testId}>
-        {label}
-        <span className="tip route-panel__tip" role="tooltip">
-          {tip}
-        </span>
-      </span>
-      {children}
-    </div>
-  );
-}
-
-/** Typed text is taken once it is a number (or when the field is left), clamped to 1..99. */
-function LoopCountField({ value, disabled, onCommit }: { value: number; disabled: boolean; onCommit: (text: string) => void }) {
-  const [draft, setDraft] = useState<string | null>(null);
-  const commit = (text: string) => {
-    onCommit(text);
-    setDraft(null);
-  };
-  return (
-    <input
-      type="number"
-      className="route-panel__count mono"
-      min={1}
-      max={LOOP_COUNT_MAX}
-      step={1}
-      value={draft ?? String(value)}
-      disabled={disabled}
-      data-testid="route-loop-count"
-      onChange={(e) => {
-        const text = e.target.value;
-        if (text !== '' && Number.isFinite(Number(text))) commit(text);
-        else setDraft(text);
-      }}
-      onBlur={(e) => commit(e.target.value)}
-      onKeyDown={(e) => e.key === 'Enter' && commit((e.target as HTMLInputElement).value)}
-    />
   );
 }

@@ -1,13 +1,13 @@
-// The multi-route panel's run controls, in the route panel's look (its
+// Run controls shared by the route and multi-route panels, in the route panel's look (its
 // classes): title buttons, the loop row, the speed row, switch rows, the
 // progress block and the buttons. Test ids start with `prefix`.
 import { useState, type ComponentType, type ReactNode } from 'react';
 import { Bike, Bookmark, BookmarkCheck, Car, ChevronDown, ChevronUp, Footprints, Motorbike, Pause, Play, TriangleAlert } from '../../assets/icons';
 import { useTranslate } from '../../shell/i18n';
 import { Tooltip } from '../../shell/controls/Tooltip';
-import type { LoopMode } from '../route/frameStep';
-import { WALKING_SPEED_LIMIT } from '../route/routePanel';
-import { LOOP_COUNT_MAX, ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from '../route/routePrefs';
+import type { LoopMode } from './frameStep';
+import { WALKING_SPEED_LIMIT } from './routePanel';
+import { LOOP_COUNT_MAX, ROUTE_SPEED_MAX, ROUTE_SPEED_MIN } from './routePrefs';
 
 type IconComponent = ComponentType<{ size?: number }>;
 
@@ -46,7 +46,7 @@ export function SwitchRow({ label, tip, testId, children }: { label: string; tip
 }
 
 /** Typed text is taken once it is a number (or when the field is left), clamped to 1..99. */
-function LoopCountField({ value, disabled, testId, onCommit }: { value: number; disabled: boolean; testId: string; onCommit: (text: string) => void }) {
+export function LoopCountField({ value, disabled, testId, onCommit }: { value: number; disabled: boolean; testId: string; onCommit: (text: string) => void }) {
   const [draft, setDraft] = useState<string | null>(null);
   const commit = (text: string) => {
     onCommit(text);
