@@ -61,7 +61,8 @@ describe('settings across restarts on the real app', () => {
     assert.deepEqual([s.theme, s.language, s.defaultZoom, s.defaultCenter], ['dark', 'de', 16, PARIS]);
     // The map writes its camera back to the store once drawn, so this is where it really stands.
     const map = await sim(app, '.map');
-    assert.deepEqual([map.simulatedMarker, map.zoom], [PARIS, 16]);
+    // Without a token or street map the bundled map opens no deeper than its data (zoom 10).
+    assert.deepEqual([map.simulatedMarker, map.zoom], [PARIS, 10]);
     assert.ok(Math.abs(map.center.lat - PARIS.lat) < 1e-6 && Math.abs(map.center.lng - PARIS.lng) < 1e-6, JSON.stringify(map.center));
 
     // The panel shows them too, in German.
