@@ -60,8 +60,9 @@ describe('settings across restarts on the real app', () => {
     const s = await settings(app);
     assert.deepEqual([s.theme, s.language, s.defaultZoom, s.defaultCenter], ['dark', 'de', 16, PARIS]);
     // The map writes its camera back to the store once drawn, so this is where it really stands.
-    const map = await sim(app, '.map');
     // Without a token or street map the bundled map opens no deeper than its data (zoom 10).
+    await app.waitFor(async () => (await sim(app, '.map')).zoom === 10, 15000, 'the camera written back');
+    const map = await sim(app, '.map');
     assert.deepEqual([map.simulatedMarker, map.zoom], [PARIS, 10]);
     assert.ok(Math.abs(map.center.lat - PARIS.lat) < 1e-6 && Math.abs(map.center.lng - PARIS.lng) < 1e-6, JSON.stringify(map.center));
 
