@@ -91,7 +91,9 @@ describe('settings across restarts on the real app', () => {
     assert.deepEqual(await root(app), [null, 'en', 'ltr']);
     const s = await settings(app);
     assert.deepEqual([s.theme, s.language, s.defaultZoom, s.defaultCenter], ['system', 'en', 13, BEIJING]);
+    // The default zoom 13, shown no deeper than the bundled map's 10 once the map has written its camera back.
+    await app.waitFor(async () => (await sim(app, '.map')).zoom === 10, 15000, 'the camera written back');
     const map = await sim(app, '.map');
-    assert.deepEqual([map.simulatedMarker, map.zoom], [BEIJING, 13]);
+    assert.deepEqual([map.simulatedMarker, map.zoom], [BEIJING, 10]);
   });
 });
