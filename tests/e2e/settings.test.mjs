@@ -11,6 +11,7 @@ const BEIJING = { lat: 39.9042, lng: 116.4074 };
 
 const root = (app) => app.eval(`return [document.documentElement.getAttribute('data-theme'), document.documentElement.lang, document.documentElement.dir]`);
 const settings = (app) => app.eval('return window.__terravoStores.settingsStore.getState()');
+const shownZoom = (app) => app.eval('return window.__terravoMap.renderer().getZoom()');
 
 async function toMainScreen(app) {
   await waitShown(app, 'welcome-checkbox', 30000);
@@ -59,11 +60,10 @@ describe('settings across restarts on the real app', () => {
     assert.deepEqual(await root(app), ['dark', 'de', 'ltr']);
     const s = await settings(app);
     assert.deepEqual([s.theme, s.language, s.defaultZoom, s.defaultCenter], ['dark', 'de', 16, PARIS]);
-    // The map writes its camera back to the store once drawn, so this is where it really stands.
-    // Without a token or street map the bundled map opens no deeper than its data (zoom 10).
-    await app.waitFor(async () => (await sim(app, '.map')).zoom === 10, 15000, 'the camera written back');
+    // Without a token or street map the bundled map opens no deeper than its data (zoom 10): asked of the map itself.
+    await app.waitFor(async () => (await shownZoom(app)) === 10, 15000, 'the map at zoom 10');
     const map = await sim(app, '.map');
-    assert.deepEqual([map.simulatedMarker, map.zoom], [PARIS, 10]);
+    assert.deepEqual(map.simulatedMarker, PARIS);
     assert.ok(Math.abs(map.center.lat - PARIS.lat) < 1e-6 && Math.abs(map.center.lng - PARIS.lng) < 1e-6, JSON.stringify(map.center));
 
     // The panel shows them too, in German.
@@ -91,9 +91,8 @@ describe('settings across restarts on the real app', () => {
     assert.deepEqual(await root(app), [null, 'en', 'ltr']);
     const s = await settings(app);
     assert.deepEqual([s.theme, s.language, s.defaultZoom, s.defaultCenter], ['system', 'en', 13, BEIJING]);
-    // The default zoom 13, shown no deeper than the bundled map's 10 once the map has written its camera back.
-    await app.waitFor(async () => (await sim(app, '.map')).zoom === 10, 15000, 'the camera written back');
+    await app.waitFor(async () => (await shownZoom(app)) === 10, 15000, 'the map at zoom 10');
     const map = await sim(app, '.map');
-    assert.deepEqual([map.simulatedMarker, map.zoom], [BEIJING, 10]);
+    assert.deepEqual(map.simulatedMarker, BEIJING);
   });
 });
