@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useStore } from 'zustand';
 import { Bookmark, BookmarkCheck, ChevronDown, ChevronUp, Crosshair, Download, FileUp, MapPin, Route as RouteIcon, Timer, TriangleAlert, X } from '../../assets/icons';
-import { createAddressCache, pointKey } from '../../map/search/addressCache';
+import { usePointNames } from '../../map/search/useAddressCache';
 import { Switch } from '../../shell/controls/Switch';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
@@ -49,12 +49,9 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
       ...deps,
     }),
   );
-  const [addresses] = useState(() => createAddressCache({ reverseGeocode: multiRouteServices.reverseGeocode ?? (() => Promise.resolve(null)) }));
   useEffect(() => () => panel.getState().dispose(), [panel]);
-  useEffect(() => () => addresses.dispose(), [addresses]);
 
   const s = useStore(panel);
-  const known = useStore(addresses.store, (x) => x.addresses);
   const bookmarks = deps?.bookmarks !== undefined ? deps.bookmarks : multiRouteServices.bookmarks;
   const held = (id: string | null | undefined) => !!id && (bookmarks?.has(id) ?? true);
   // A held bookmark deleted in the bookmark panel turns its toggle off.
@@ -67,16 +64,7 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
     if (el && s.points.length > 0) el.scrollTop = el.scrollHeight;
   }, [s.points.length]);
 
-  const named = s.start ? [s.start, ...s.points] : s.points;
-  const namedKey = named.map(pointKey).join(';');
-  useEffect(() => addresses.setPoints(named), [addresses, namedKey]);
-
-  /** The address once known; the coordinates when there is none. */
-  const addressOf = (p: LatLng): string | undefined => {
-    const text = known[pointKey(p)];
-    return text === undefined ? undefined : text === pointKey(p) ? formatCoords(p) : text;
-  };
-  const nameOf = (p: LatLng) => addressOf(p) ?? formatCoords(p);
+  const { addressOf, nameOf } = usePointNames(s.start ? [s.start, ...s.points] : s.points, multiRouteServices.reverseGeocode);
 
   const a = panel.getState();
   const active = isActive(s.status);

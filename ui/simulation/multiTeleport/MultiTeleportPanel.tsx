@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, useSyncExternalStore, type MouseEvent, typ
 import { useStore } from 'zustand';
 import { Bookmark, BookmarkCheck, ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Crosshair, Download, FileUp, MapPin, Waypoints, X } from '../../assets/icons';
 import { pointKey } from '../../map/search/addressCache';
-import { useAddressCache } from '../../map/search/useAddressCache';
+import { usePointNames } from '../../map/search/useAddressCache';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
 import { isRtl, translate, useTranslate } from '../../shell/i18n';
 import type { SettingsStore } from '../../shell/settings/settingsStore';
@@ -34,7 +34,6 @@ export interface MultiTeleportPanelProps {
 }
 
 const noSubscription = () => () => {};
-const NO_ADDRESS = { reverseGeocode: () => Promise.resolve(null) };
 
 /** The waypoint list at the start edge: edit it, then jump through it with Next and Previous. */
 export function MultiTeleportPanel({ sim = simulationStore, settings = settingsStore, deps }: MultiTeleportPanelProps) {
@@ -69,13 +68,7 @@ export function MultiTeleportPanel({ sim = simulationStore, settings = settingsS
   );
 
   const listed = e ? [e, ...points] : points;
-  const lookup = useAddressCache(listed, multiTeleportServices.reverseGeocode ? { reverseGeocode: multiTeleportServices.reverseGeocode } : NO_ADDRESS);
-  /** The address once known; the coordinates when there is none. */
-  const addressOf = (p: LatLng): string | undefined => {
-    const text = lookup(p);
-    return text === undefined ? undefined : text === pointKey(p) ? formatCoords(p) : text;
-  };
-  const nameOf = (p: LatLng) => addressOf(p) ?? formatCoords(p);
+  const { addressOf, nameOf } = usePointNames(listed, multiTeleportServices.reverseGeocode);
 
   const list = useRef<HTMLDivElement>(null);
   const lastCount = useRef(points.length);

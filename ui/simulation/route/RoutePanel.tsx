@@ -18,7 +18,7 @@ import {
   TriangleAlert,
   X,
 } from '../../assets/icons';
-import { createAddressCache, pointKey } from '../../map/search/addressCache';
+import { usePointNames } from '../../map/search/useAddressCache';
 import { confirmPrompt } from '../../shell/dialogs/confirmPrompt';
 import { Switch } from '../../shell/controls/Switch';
 import { Tooltip } from '../../shell/controls/Tooltip';
@@ -92,29 +92,17 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
       ...deps,
     }),
   );
-  const [addresses] = useState(() => createAddressCache({ reverseGeocode: routeServices.reverseGeocode ?? (() => Promise.resolve(null)) }));
   useEffect(() => () => panel.getState().dispose(), [panel]);
-  useEffect(() => () => addresses.dispose(), [addresses]);
 
   const s = useStore(panel);
   const routePath = useStore(sim, (x) => x.routePath);
-  const known = useStore(addresses.store, (x) => x.addresses);
   const bookmarks = deps?.bookmarks !== undefined ? deps.bookmarks : routeServices.bookmarks;
   const held = (id: string | null) => id !== null && (bookmarks?.has(id) ?? true);
   // A held bookmark deleted in the bookmark panel turns its toggle off.
   useSyncExternalStore(routeServices.subscribeBookmarks ?? noSubscription, () => `${held(s.pointBookmarks.start)},${held(s.pointBookmarks.end)}`);
   const canPlan = (deps?.canPlanRoads ?? routeServices.canPlanRoads)();
 
-  const points = [s.start, s.end].filter((p): p is LatLng => p !== null);
-  const pointsKey = points.map(pointKey).join(';');
-  useEffect(() => addresses.setPoints(points), [addresses, pointsKey]);
-
-  /** The address once known; the coordinates when there is none. */
-  const addressOf = (p: LatLng): string | undefined => {
-    const text = known[pointKey(p)];
-    return text === undefined ? undefined : text === pointKey(p) ? formatCoords(p) : text;
-  };
-  const nameOf = (p: LatLng) => addressOf(p) ?? formatCoords(p);
+  const { addressOf, nameOf } = usePointNames([s.start, s.end].filter((p): p is LatLng => p !== null), routeServices.reverseGeocode);
 
   const a = panel.getState();
   const active = isActive(s.status);
