@@ -42,16 +42,25 @@ describe('map in the real app, Mapbox path against the fake services', () => {
     const style = mapbox.requests().find((r) => r.path === '/styles/v1/mapbox/streets-v12');
     assert.equal(style?.query.access_token, 'pk.e2e-map');
     // Something other than the background was drawn: the canvas holds more than one colour.
+    // Read the canvas as the map turns idle: the drawing buffer is only sure to
+    // hold the frame inside the frame that drew it, not after the compositor took it.
     const countColours = () => app.evalAsync(`const done = arguments[0];
       const c = document.querySelector('.mapboxgl-canvas');
       const map = window.__terravoMap.renderer();
-      requestAnimationFrame(() => {
+      const count = () => {
         const g = document.createElement('canvas'); g.width = 64; g.height = 64;
         const x = g.getContext('2d'); x.drawImage(c, 0, 0, 64, 64);
         const d = x.getImageData(0, 0, 64, 64).data; const seen = new Set();
         for (let i = 0; i < d.length; i += 4) seen.add(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);
-        done(seen.size);
-      });`);
+        return seen.size;
+      };
+      if (!window.__colourProbe) {
+        window.__colourProbe = { waiting: null };
+        map.onIdle(() => { const w = window.__colourProbe.waiting; window.__colourProbe.waiting = null; if (w) w(count()); });
+      }
+      window.__colourProbe.waiting = done;
+      window.__colourProbeStep = -(window.__colourProbeStep || 1);
+      map.panBy(window.__colourProbeStep, 0, 0);`);
     // Software rendering on a busy machine can take a few frames to draw the tiles.
     let colours = await countColours();
     for (let i = 0; i < 40 && colours <= 3; i++) {
