@@ -1,11 +1,9 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { densifyPath, pathLength } from '../geo';
 import type { LoopMode } from '../route/frameStep';
-import { createPanelRunner } from '../route/panelRunner';
+import { createPanelRunner, type PointBookmarks, type RunPanelDeps } from '../route/panelRunner';
 import { clampRouteSpeed, parseLoopCount, readRunPrefs, writePref, type RunPrefKeys, type RunPrefs } from '../route/routePrefs';
-import type { ActiveRuns } from '../runStop';
-import type { SimulationState, SimulationStore } from '../simulationStore';
-import type { Ticker } from '../ticker/ticker';
+import type { SimulationState } from '../simulationStore';
 import type { LatLng } from '../types';
 import { approachedIndex, legFractions } from './approach';
 
@@ -66,32 +64,13 @@ export interface MultiRoutePanelActions {
 export type MultiRoutePanelState = MultiRoutePanelData & MultiRoutePanelActions;
 export type MultiRoutePanel = StoreApi<MultiRoutePanelState>;
 
-export interface MultiRouteBookmarks {
+export interface MultiRouteBookmarks extends PointBookmarks {
   addPath(input: { name: string; startName: string; endName?: string; points: LatLng[] }): string;
-  /** The single-point toggle of the teleport card: answers the id held afterwards. */
-  togglePoint(heldId: string | null, point: LatLng, name: string): string | null;
-  /** Whether a held bookmark still exists (the bookmark panel may delete it). */
-  has(id: string): boolean;
 }
 
-export interface MultiRoutePanelDeps {
-  sim: SimulationStore;
-  storage?: Pick<Storage, 'getItem' | 'setItem'> | null;
-  ticker: Ticker;
-  /** Monotonic ms, the clock of the ticker. */
-  now?: () => number;
-  random?: () => number;
-  /** Resolves true on "Confirm". */
-  confirm: (message: string) => Promise<boolean>;
-  stopMessage: () => string;
-  /** Window notifications: "route-move", "center-on-marker", "camera-follow-stop". */
-  notify: (name: string, detail?: LatLng) => void;
+export interface MultiRoutePanelDeps extends RunPanelDeps {
   bookmarks?: MultiRouteBookmarks | null;
-  exportGpx: (points: LatLng[]) => void;
-  activeRuns?: ActiveRuns | null;
   log?: Pick<Console, 'warn'>;
-  /** Calls back when the last connected device went; returns the unsubscribe. */
-  devicesGone?: ((listener: () => void) => () => void) | null;
 }
 
 export const isActive = (status: MultiRouteStatus) => status === 'running' || status === 'paused';
@@ -239,9 +218,6 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
       pause() {
         if (get().status !== 'running') return;
         runner.pause();
-        // The devices stand where the map marker stopped, not up to 120 ms behind it.
-        const at = runner.lastPosition();
-        if (at) sim.getState().setSimulatedMarker(at);
         set({ status: 'paused' });
       },
       resume() {

@@ -1,3 +1,4 @@
+import type { ActiveRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
 import type { Ticker } from '../ticker/ticker';
 import type { LatLng } from '../types';
@@ -21,10 +22,37 @@ export interface PanelRunnerDeps {
   finished: () => void;
 }
 
+/** What a run panel (route, multi-route) is given. */
+export interface RunPanelDeps {
+  sim: SimulationStore;
+  storage?: Pick<Storage, 'getItem' | 'setItem'> | null;
+  ticker: Ticker;
+  /** Monotonic ms, the clock of the ticker. */
+  now?: () => number;
+  random?: () => number;
+  /** Resolves true on "Confirm". */
+  confirm: (message: string) => Promise<boolean>;
+  stopMessage: () => string;
+  /** Window notifications: "route-move", "center-on-marker", "camera-follow-stop". */
+  notify: (name: string, detail?: LatLng) => void;
+  exportGpx: (points: LatLng[]) => void;
+  activeRuns?: ActiveRuns | null;
+  /** Calls the listener whenever the last connected device goes; returns the unsubscribe. */
+  devicesGone?: ((listener: () => void) => () => void) | null;
+}
+
+/** The bookmark store as a run panel's point toggles use it. */
+export interface PointBookmarks {
+  /** The single-point toggle of the teleport card: answers the id held afterwards. */
+  togglePoint(heldId: string | null, point: LatLng, name: string): string | null;
+  /** Whether a held bookmark still exists (the bookmark panel may delete it). */
+  has(id: string): boolean;
+}
+
 /** A panel's run: positions to the map at frame rate and to the store, the heading to the store, the figures to the panel. */
 export function createPanelRunner(d: PanelRunnerDeps): RouteRunner {
   let lastDisplay = -Infinity;
-  return createRouteRunner({
+  const runner = createRouteRunner({
     ticker: d.ticker,
     initialSpeed: d.initialSpeed,
     now: d.now,
@@ -43,4 +71,13 @@ export function createPanelRunner(d: PanelRunnerDeps): RouteRunner {
     },
     finished: () => d.finished(),
   });
+  return {
+    ...runner,
+    pause() {
+      runner.pause();
+      // The devices stand where the map marker stopped, not up to 120 ms behind it.
+      const at = runner.lastPosition();
+      if (at) d.sim.getState().setSimulatedMarker(at);
+    },
+  };
 }

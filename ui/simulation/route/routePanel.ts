@@ -1,13 +1,11 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { haversineDistance, pathLength } from '../geo';
-import type { SimulationState, SimulationStore } from '../simulationStore';
-import type { ActiveRuns } from '../runStop';
+import type { SimulationState } from '../simulationStore';
 import type { LatLng } from '../types';
 import type { FetchRoadRoute } from './roadRoute';
-import { createPanelRunner } from './panelRunner';
+import { createPanelRunner, type PointBookmarks, type RunPanelDeps } from './panelRunner';
 import { clampRouteSpeed, parseLoopCount, readRoutePrefs, writeRoutePref, type RoutePrefs } from './routePrefs';
 import type { LoopMode } from './frameStep';
-import type { Ticker } from '../ticker/ticker';
 import { createTimedPath } from './timedPath';
 import type { ImportedTrack, TrackHandOver } from './trackHandOver';
 
@@ -72,36 +70,17 @@ export interface RoutePanelActions {
 export type RoutePanelState = RoutePanelData & RoutePanelActions;
 export type RoutePanel = StoreApi<RoutePanelState>;
 
-export interface RouteBookmarks {
+export interface RouteBookmarks extends PointBookmarks {
   addRoute(input: { name: string; startName: string; endName: string; routeStart: LatLng; routeEnd: LatLng; routePlanning: boolean }): string;
-  /** The single-point toggle of the teleport card: answers the id held afterwards. */
-  togglePoint(heldId: string | null, point: LatLng, name: string): string | null;
-  /** Whether a held bookmark still exists (the bookmark panel may delete it). */
-  has(id: string): boolean;
 }
 
-export interface RoutePanelDeps {
-  sim: SimulationStore;
-  storage?: Pick<Storage, 'getItem' | 'setItem'> | null;
-  ticker: Ticker;
-  /** Monotonic ms, the clock of the ticker. */
-  now?: () => number;
-  random?: () => number;
+export interface RoutePanelDeps extends RunPanelDeps {
   fetchRoadRoute: FetchRoadRoute;
   /** Road planning can be asked for (a Mapbox token is in use). */
   canPlanRoads: () => boolean;
-  /** Resolves true on "Confirm". */
-  confirm: (message: string) => Promise<boolean>;
-  stopMessage: () => string;
-  /** Window notifications: "route-move", "center-on-marker", "camera-follow-stop". */
-  notify: (name: string, detail?: LatLng) => void;
   bookmarks?: RouteBookmarks | null;
-  exportGpx: (points: LatLng[]) => void;
-  activeRuns?: ActiveRuns | null;
   /** Imported tracks waiting for the panel. */
   tracks?: TrackHandOver | null;
-  /** Calls the listener whenever the last connected device goes; returns the unsubscribe. */
-  devicesGone?: ((listener: () => void) => () => void) | null;
   log?: Pick<Console, 'log' | 'warn'>;
 }
 
@@ -347,9 +326,6 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       pause() {
         if (get().status !== 'running') return;
         runner.pause();
-        // The devices stand where the map marker stopped, not up to 120 ms behind it.
-        const at = runner.lastPosition();
-        if (at) sim.getState().setSimulatedMarker(at);
         set({ status: 'paused' });
       },
       resume() {
