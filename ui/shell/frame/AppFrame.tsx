@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { useEffect, useRef, useState, type ComponentType } from 'react';
 import type { SimulationStore } from '../../simulation/simulationStore';
 import { ConfirmPromptDialog } from '../dialogs/ConfirmPromptDialog';
 import { SettingsPanel } from '../settings/SettingsPanel';
@@ -23,9 +23,11 @@ export interface AppFrameProps {
  * Started", over the main screen. There is no way back to the welcome page.
  */
 export function AppFrame({ sim, mainScreen, onFirstMount }: AppFrameProps) {
-  const [started, setStarted] = useState(false);
+  // The main screen replaces the welcome page in one commit once its chunk is in:
+  // a lazy component would suspend, and React holds back a retried commit by 300 ms.
+  const [MainArea, setMainArea] = useState<MainScreenModule['MainArea'] | null>(null);
   const mounted = useRef(false);
-  const MainArea = useMemo(() => lazy(async () => ({ default: (await mainScreen()).MainArea })), [mainScreen]);
+  const start = () => void mainScreen().then((m) => setMainArea(() => m.MainArea));
 
   useEffect(() => {
     if (mounted.current) return;
@@ -34,16 +36,10 @@ export function AppFrame({ sim, mainScreen, onFirstMount }: AppFrameProps) {
   }, [onFirstMount]);
 
   return (
-    <div className="app-frame" data-testid="app-frame" data-started={started}>
+    <div className="app-frame" data-testid="app-frame" data-started={!!MainArea}>
       <TitleBar />
       <main className="app-main">
-        {started ? (
-          <Suspense fallback={null}>
-            <MainArea sim={sim} />
-          </Suspense>
-        ) : (
-          <WelcomePage onStart={() => setStarted(true)} />
-        )}
+        {MainArea ? <MainArea sim={sim} /> : <WelcomePage onStart={start} />}
       </main>
       <SettingsPanel currentPosition={() => sim.getState().map.simulatedMarker ?? sim.getState().map.center} />
       <ConfirmPromptDialog />
