@@ -150,6 +150,17 @@ describe('route panel', () => {
     expect(mapbox.requests().filter((r) => r.path.startsWith('/directions/'))).toHaveLength(0);
   });
 
+  it('a token the service refuses mid-session turns the planning switch off', async () => {
+    const page = await routeScreen({}, 'pk.later-refused');
+    expect(await page.getByTestId('route-planning').isDisabled()).toBe(false);
+    mapbox.setAnswers({ rejectTokens: ['pk.later-refused'] });
+    // The next style the map asks for is refused.
+    await page.getByTestId('map-style-toggle').click();
+    await page.getByTestId('map-style-satellite').click();
+    await expect.poll(() => page.getByTestId('route-planning').isDisabled()).toBe(true);
+    expect(await page.getByTestId('route-planning').getAttribute('aria-checked')).toBe('false');
+  });
+
   it('collapses to its title bar, and its settings to their edge', async () => {
     const page = await routeScreen();
     await page.getByTestId('route-settings-toggle').click();

@@ -100,7 +100,8 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
   const held = (id: string | null) => id !== null && (bookmarks?.has(id) ?? true);
   // A held bookmark deleted in the bookmark panel turns its toggle off.
   useSyncExternalStore(routeServices.subscribeBookmarks ?? noSubscription, () => `${held(s.pointBookmarks.start)},${held(s.pointBookmarks.end)}`);
-  const canPlan = (deps?.canPlanRoads ?? routeServices.canPlanRoads)();
+  // A token refused mid-session turns the planning switch off at once.
+  const canPlan = useSyncExternalStore(routeServices.subscribeRoadPlanning ?? noSubscription, deps?.canPlanRoads ?? routeServices.canPlanRoads);
 
   const { addressOf, nameOf } = usePointNames([s.start, s.end].filter((p): p is LatLng => p !== null), routeServices.reverseGeocode);
 

@@ -14,6 +14,7 @@ frameSlots.routePanel = RoutePanel;
 
 routeServices.reverseGeocode = (lat, lng) => appGeocoder.reverseGeocode(lat, lng);
 routeServices.canPlanRoads = () => !!hostConfig().mapboxToken && !mapServices.getState().offline;
+routeServices.subscribeRoadPlanning = (listener) => mapServices.subscribe(listener);
 routeServices.fetchRoadRoute = createRoadRouter({
   fetch: (...args) => fetch(...args),
   config: hostConfig,

@@ -12,6 +12,8 @@ export const routeServices: {
   bookmarks: RouteBookmarks | null;
   /** Whether a Mapbox token is in use, so roads can be planned. */
   canPlanRoads: () => boolean;
+  /** The answer of `canPlanRoads` may change (the service refuses the token): calls the listener then. */
+  subscribeRoadPlanning: ((listener: () => void) => () => void) | null;
   fetchRoadRoute: ((start: LatLng, end: LatLng) => Promise<LatLng[]>) | null;
   /** Held bookmarks may be deleted in the bookmark panel: the toggles re-read then. */
   subscribeBookmarks: ((listener: () => void) => () => void) | null;
@@ -21,6 +23,7 @@ export const routeServices: {
   reverseGeocode: null,
   bookmarks: null,
   canPlanRoads: () => false,
+  subscribeRoadPlanning: null,
   fetchRoadRoute: null,
   subscribeBookmarks: null,
   subscribeDevicesGone: null,
