@@ -145,12 +145,17 @@ describe('map in the real app without a token', () => {
     await click(app, 'welcome-checkbox');
     // About as long as someone takes to read the page and tick the box.
     await sleep(WELCOME_DWELL_MS);
-    const readyMs = await app.evalAsync(`const done = arguments[0];
+    const { readyMs, drawnMs } = await app.evalAsync(`const done = arguments[0];
       const t0 = performance.now();
       document.querySelector('[data-testid="welcome-start"]').click();
-      const poll = () => window.__terravoMap?.view.getState().ready ? done(performance.now() - t0) : setTimeout(poll, 10);
+      const poll = () => {
+        if (!window.__terravoMap?.view.getState().ready) return setTimeout(poll, 10);
+        const readyMs = performance.now() - t0;
+        // The second frame starts once the first one of the main screen is on the screen.
+        requestAnimationFrame(() => requestAnimationFrame(() => done({ readyMs, drawnMs: performance.now() - t0 })));
+      };
       poll();`);
-    console.log(`offline map: "Get Started" → answers clicks in ${readyMs.toFixed(0)} ms (after ${WELCOME_DWELL_MS} ms on the welcome page)`);
+    console.log(`offline map: "Get Started" → answers clicks in ${readyMs.toFixed(0)} ms, first frame drawn in ${drawnMs.toFixed(0)} ms (after ${WELCOME_DWELL_MS} ms on the welcome page)`);
     // Only a bound no slow machine misses: the figure above is the measurement.
     assert.ok(readyMs < 60000, `${readyMs} ms`);
     await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]') && !!document.querySelector('.simulated-marker')`), 60000, 'the map');

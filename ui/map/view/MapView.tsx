@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useStore } from 'zustand';
 import { Globe, TriangleAlert } from '../../assets/icons';
@@ -35,7 +35,8 @@ export function MapView({ sim = simulationStore, push = positionPush, services =
   const container = useRef<HTMLDivElement>(null);
   const [controller, setController] = useState<MapController | null>(null);
 
-  useEffect(() => {
+  // Before the first paint: a map made ahead is taken over in the same frame.
+  useLayoutEffect(() => {
     const c = createMapController({
       container: container.current!,
       sim,
