@@ -29,7 +29,7 @@ import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { activeRuns } from '../runStop';
-import { LoopCountField, SwitchRow } from './runControls';
+import { LoopRow, SwitchRow } from './runControls';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
@@ -213,25 +213,15 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
 
             {!s.settingsCollapsed && (
               <div className="route-panel__settings-body" data-testid="route-settings">
-                <div className="route-panel__row">
-                  <LoopCountField value={s.loopCount} disabled={active} testId="route-loop-count" onCommit={a.setLoopCount} />
-                  <div className="route-panel__segmented" role="radiogroup">
-                    {(['roundTrip', 'circular'] as const).map((mode) => (
-                      <button
-                        key={mode}
-                        type="button"
-                        role="radio"
-                        aria-checked={s.loopMode === mode}
-                        className={`route-panel__segment${s.loopMode === mode ? ' route-panel__segment--on' : ''}`}
-                        disabled={active || s.loopCount <= 1}
-                        data-testid={`route-mode-${mode}`}
-                        onClick={() => a.setLoopMode(mode)}
-                      >
-                        {t(mode === 'roundTrip' ? 'route.roundTrip' : 'route.circular')}
-                      </button>
-                    ))}
-                  </div>
-                </div>
+                <LoopRow
+                  prefix="route"
+                  count={s.loopCount}
+                  mode={s.loopMode}
+                  disabled={active}
+                  labels={{ roundTrip: t('route.roundTrip'), circular: t('route.circular') }}
+                  onCount={a.setLoopCount}
+                  onMode={a.setLoopMode}
+                />
 
                 <div className="route-panel__speed">
                   <div className="route-panel__speed-icons" aria-hidden>
