@@ -184,18 +184,21 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
 
       const withoutUdid = (udid: string) => get().connectedDevices.filter((d) => d.udid !== udid);
 
+      // The wizard's first step with nothing left from an earlier pass, the device list being asked for.
+      const freshWizard = {
+        wizardStep: 'selectDevice',
+        selectedDevice: null,
+        availableConnections: [],
+        pairingHint: null,
+        wizardResult: null,
+        errorMessage: null,
+        diskImageStatus: null,
+        diskImageProgress: null,
+        isLoading: true,
+      } satisfies Partial<DeviceState>;
+
       const resetWizard = () => {
-        set({
-          wizardStep: 'selectDevice',
-          selectedDevice: null,
-          availableConnections: [],
-          pairingHint: null,
-          wizardResult: null,
-          errorMessage: null,
-          diskImageStatus: null,
-          diskImageProgress: null,
-          isLoading: true,
-        });
+        set(freshWizard);
         requestList();
       };
 
@@ -329,17 +332,7 @@ export function createDeviceStore({ host, notify = defaultNotify, log = console 
         ...initialData(),
 
         openWizard() {
-          set({
-            wizardOpen: true,
-            wizardStep: 'selectDevice',
-            selectedDevice: null,
-            pairingHint: null,
-            wizardResult: null,
-            errorMessage: null,
-            diskImageStatus: null,
-            diskImageProgress: null,
-            isLoading: true,
-          });
+          set({ ...freshWizard, wizardOpen: true });
           requestList();
           setTimeout(() => {
             const s = get();
