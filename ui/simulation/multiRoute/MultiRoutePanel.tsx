@@ -9,12 +9,11 @@ import { panelStorage } from '../../shell/settings/store';
 import { formatCoords, formatDistance, formatEta } from '../format';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
-import { IconButton, LoopRow, PointBookmark, RunProgress, RunButtons, SettingsSection, SpeedRow, SwitchRow } from '../route/runControls';
+import { IconButton, LoopRow, notifyWindow, PointBookmark, RunProgress, RunButtons, SettingsSection, SpeedRow, SwitchRow } from '../route/runControls';
 import { activeRuns } from '../runStop';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import { createBrowserTicker } from '../ticker/browserTicker';
-import type { LatLng } from '../types';
 import { createMultiRoutePanel, exportTrack, isActive, multiRouteFigures, primaryButton, type MultiRoutePanelDeps } from './multiRoutePanel';
 import { multiRouteServices } from './services';
 import '../../assets/styles/route.css';
@@ -27,8 +26,6 @@ export interface MultiRoutePanelProps {
 
 const noSubscription = () => () => {};
 const SPEED_LABELS = ['speed.walk', 'speed.bike', 'speed.motorcycle', 'speed.car'] as const;
-const notify = (name: string, detail?: LatLng) =>
-  window.dispatchEvent(detail ? new CustomEvent(name, { detail: { lat: detail.lat, lng: detail.lng } }) : new CustomEvent(name));
 
 /** The multi-route card at the start edge: the start, the waypoints, the run's settings and its controls. */
 export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanelProps) {
@@ -41,7 +38,7 @@ export function MultiRoutePanel({ sim = simulationStore, deps }: MultiRoutePanel
       ticker: createBrowserTicker(),
       confirm: (m) => confirmPrompt.getState().show(m),
       stopMessage: () => translate('confirm.stopSimulation'),
-      notify,
+      notify: notifyWindow,
       bookmarks: multiRouteServices.bookmarks,
       exportGpx: (points) => void exportGpx(translate('bookmark.type.multiRoute'), points, true),
       activeRuns,

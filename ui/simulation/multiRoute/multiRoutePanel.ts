@@ -146,10 +146,8 @@ export function createMultiRoutePanel(deps: MultiRoutePanelDeps): MultiRoutePane
       },
       finished() {
         endRun();
-        set({ status: 'completed', progress: 1 });
         // The list, its start and the last approached waypoint stay on the map.
-        sim.getState().update({ isRouteSimulating: false });
-        deps.notify('camera-follow-stop');
+        set({ status: 'completed', progress: 1 });
       },
     });
 

@@ -29,7 +29,7 @@ import { BookmarkToggle, PanelIconButton } from '../panelButtons';
 import { exportGpx } from '../gpx/gpx';
 import { GpxImportButton } from '../gpx/import/GpxImportButton';
 import { activeRuns } from '../runStop';
-import { LoopRow, SwitchRow } from './runControls';
+import { LoopRow, notifyWindow, SwitchRow } from './runControls';
 import type { SimulationStore } from '../simulationStore';
 import { simulationStore } from '../store';
 import type { LatLng } from '../types';
@@ -67,8 +67,6 @@ const SPEED_ICONS = [
   ['route.motorcycle', Motorbike],
   ['route.driving', Car],
 ] as const;
-const notify = (name: string, detail?: LatLng) =>
-  window.dispatchEvent(detail ? new CustomEvent(name, { detail: { lat: detail.lat, lng: detail.lng } }) : new CustomEvent(name));
 
 /** The route card at the start edge: A and B, the run's settings and its controls. */
 export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
@@ -83,7 +81,7 @@ export function RoutePanel({ sim = simulationStore, deps }: RoutePanelProps) {
       canPlanRoads: routeServices.canPlanRoads,
       confirm: (m) => confirmPrompt.getState().show(m),
       stopMessage: () => translate('confirm.stopSimulation'),
-      notify,
+      notify: notifyWindow,
       bookmarks: routeServices.bookmarks,
       exportGpx: (points) => void exportGpx(translate('bookmark.type.route'), points, true),
       activeRuns,

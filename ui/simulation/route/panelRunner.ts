@@ -19,6 +19,7 @@ export interface PanelRunnerDeps {
   show: (d: RunDisplay) => void;
   shownLap: () => number;
   along?: (fraction: number, forward: boolean) => void;
+  /** The panel's own end; the runner then clears the store's running flag and ends the camera follow. */
   finished: () => void;
 }
 
@@ -69,7 +70,11 @@ export function createPanelRunner(d: PanelRunnerDeps): RouteRunner {
         d.show(shown);
       }
     },
-    finished: () => d.finished(),
+    finished() {
+      d.finished();
+      d.sim.getState().update({ isRouteSimulating: false });
+      d.notify('camera-follow-stop');
+    },
   });
   return {
     ...runner,

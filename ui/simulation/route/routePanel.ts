@@ -173,8 +173,6 @@ export function createRoutePanel(deps: RoutePanelDeps): RoutePanel {
       finished() {
         endRun();
         set({ status: 'completed', progress: 1 });
-        sim.getState().update({ isRouteSimulating: false });
-        deps.notify('camera-follow-stop');
       },
     });
 

@@ -14,6 +14,10 @@ type IconComponent = ComponentType<{ size?: number }>;
 /** Labels only: they set no speed. */
 export const SPEED_ICONS: readonly IconComponent[] = [Footprints, Bike, Motorbike, Car];
 
+/** A run panel's notifications to the map view, as window events: "route-move", "center-on-marker", "camera-follow-stop". */
+export const notifyWindow = (name: string, detail?: { lat: number; lng: number }) =>
+  window.dispatchEvent(detail ? new CustomEvent(name, { detail: { lat: detail.lat, lng: detail.lng } }) : new CustomEvent(name));
+
 export function IconButton(props: { label: string; testId: string; disabled?: boolean; on?: boolean; onClick: () => void; children: ReactNode }) {
   return (
     <Tooltip label={props.label}>
