@@ -208,7 +208,9 @@ describe('simulation tab', () => {
       const slider = page.getByTestId('settings-default-zoom');
       // 13 of 3..20: 58.82 % in the accent colour.
       expect(await slider.evaluate((e) => (e as HTMLElement).style.background)).toContain(`${fill}, var(--color-accent) 58.82%`);
-      // The painted bar: accent (blue) at the start end, elevated grey at the other.
+      // The painted bar: accent (blue) at the start end, elevated grey at the other,
+      // read once the panel's opening animation is over (a slow machine may still be in it).
+      await page.getByTestId('settings-backdrop').evaluate((e) => Promise.all(e.getAnimations({ subtree: true }).map((a) => a.finished)));
       const box = (await slider.boundingBox())!;
       const png = PNG.sync.read(await page.screenshot({ clip: box }));
       const red = (x: number) => png.data[(Math.floor(png.height / 2) * png.width + x) * 4];
