@@ -9,6 +9,7 @@
 #include "lib/folders.hpp"
 #include "lib/host_settings.hpp"
 #include "lib/open_url_command.hpp"
+#include "lib/webkit_environment.hpp"
 #include "lib/window_commands.hpp"
 #include "webview/host.hpp"
 
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
     prepareWebviewEnvironment();
 #endif
     const EnvLookup env = processEnvironment();
+#ifdef __linux__
+    const bool gpuRendering = hasGpuRenderNode("/dev/dri");
+    for (const auto& [name, value] : linuxWebkitEnvironment(env, gpuRendering)) setenv(name.c_str(), value.c_str(), 1);
+#else
+    const bool gpuRendering = true;
+#endif
     auto configFolder = linuxConfigFolder(env);
     const auto settingsFile = configFolder ? std::optional(*configFolder / "settings.json") : std::nullopt;
     LoadedSettings loaded = loadHostSettings(settingsFile, env);
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
     HostOptions options;
     options.automation = automation;
     options.dataFolder = linuxDataFolder(env);
-    options.pageConfig = pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "");
+    options.pageConfig =
+        pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "", gpuRendering);
     options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
     options.diagnostics = diagnosticsFromEnvironment(env, automation);
 

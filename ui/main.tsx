@@ -22,6 +22,8 @@ import { afterFirstPaint, showWindow } from './shell/frame/showWindow';
 import { logFirstPaint } from './shell/frame/startupTiming';
 
 watchSystemTheme();
+// Without a GPU, backdrop blurs are redrawn in software every frame (theme.css).
+document.documentElement.dataset.graphics = hostConfig().gpuRendering ? 'gpu' : 'software';
 startSimulation();
 
 const initDeviceListeners = () => deviceStore.getState()._initEventListeners();
@@ -37,7 +39,8 @@ void localisation.ready.then(() => {
   showWindow();
 
   // What "Get Started" leads to is prepared while the welcome page shows, never before its first paint.
-  afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap()));
+  // The map view will fill the frame's main area, where the welcome page is now.
+  afterFirstPaint(() => void loadMainScreen().then((m) => m.prepareMap(document.querySelector<HTMLElement>('.app-main') ?? undefined)));
 });
 
 if (hostConfig().automation) {

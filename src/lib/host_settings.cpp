@@ -138,7 +138,7 @@ LoadedSettings loadHostSettings(const std::optional<std::filesystem::path>& file
     return out;
 }
 
-nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile) {
+nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile, bool gpuRendering) {
     return {
         {"version", std::string(app::kVersion)},
         {"mapboxToken", s.mapboxToken},
@@ -149,6 +149,7 @@ nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::str
         {"automation", automation},
         {"settingsFile", settingsFile},
         {"devices", s.devices},
+        {"gpuRendering", gpuRendering},
     };
 }
 

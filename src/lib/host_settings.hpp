@@ -51,7 +51,10 @@ void readHostSettingsText(std::string_view text, std::string_view source, Loaded
 
 // What the page receives at load. `settingsFile` is where the settings are read
 // from, shown to users who want to add a token ("" when there is none).
-nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile = "");
+// `gpuRendering` is false where the web view draws through a software GL: the
+// page then leaves out effects that cost it every frame.
+nlohmann::json pageConfig(const HostSettings& s, bool automation, const std::string& settingsFile = "",
+                          bool gpuRendering = true);
 
 // "pk.ab…" — enough to tell tokens apart, never the whole secret.
 std::string redactToken(const std::string& token);

@@ -2,6 +2,7 @@
 // map services, clicks and search picks, and the position push reaching the
 // simulated device.
 import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startFakeMapbox } from '../../tools/fake-mapbox/server.mjs';
@@ -135,34 +136,61 @@ describe('map in the real app, Mapbox path against the fake services', () => {
   });
 });
 
+/**
+ * "Get Started", then a real click on the map `CLICK_AFTER_MS` later, as someone
+ * who already knows where to go. Returns when the page saw the click (pointer
+ * events wait for the main screen's first frame) and when the target was set.
+ */
+async function startAndClick(app) {
+  await waitShown(app, 'welcome-checkbox');
+  await click(app, 'welcome-checkbox');
+  // About as long as someone takes to read the page and tick the box.
+  await sleep(WELCOME_DWELL_MS);
+  const t0 = await app.eval(`const t = window.__startClick = { t0: performance.timeOrigin + performance.now() };
+    document.addEventListener('pointerdown', () => (t.down ??= performance.timeOrigin + performance.now()), true);
+    window.__terravoStores.simulationStore.subscribe((s) => s.teleportTarget && (t.target ??= performance.timeOrigin + performance.now()));
+    setTimeout(() => document.querySelector('[data-testid="welcome-start"]').click());
+    return t.t0;`);
+  const sent = Date.now();
+  // Never onto the welcome page, whose links would open the browser.
+  await app.waitFor(() => app.eval(`return document.querySelector('[data-testid="app-frame"]').dataset.started === 'true'`), 10000, 'the main screen');
+  await sleep(Math.max(0, CLICK_AFTER_MS - (Date.now() - sent)));
+  await app.driver.actions().move({ origin: 'viewport', x: 500, y: 420 }).click().perform();
+  const t = await app.waitFor(() => app.eval('return window.__startClick.target && window.__startClick'), 60000, 'a teleport target');
+  return { answeredMs: t.down - t0, targetMs: t.target - t0 };
+}
+
+const CLICK_AFTER_MS = 300;
+const report = (which, { answeredMs, targetMs }) =>
+  console.log(`offline map, ${which}: a click ${CLICK_AFTER_MS} ms after "Get Started" is answered at ${answeredMs.toFixed(0)} ms, the target set at ${targetMs.toFixed(0)} ms (after the double-click wait)`);
+
+function hasGpuRenderNode() {
+  try {
+    return readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
+  } catch {
+    return false;
+  }
+}
+
 describe('map in the real app without a token', () => {
   let app;
   after(async () => app?.quit());
 
-  it('shows the offline map, and a click still sets the target', async () => {
+  it('shows the offline map, and a click at once sets the target, on a first and on a later start', async () => {
     app = await launch({ env: { TERRAVO_MAPBOX_TOKEN: '' } });
-    await waitShown(app, 'welcome-checkbox');
-    await click(app, 'welcome-checkbox');
-    // About as long as someone takes to read the page and tick the box.
-    await sleep(WELCOME_DWELL_MS);
-    const { readyMs, drawnMs } = await app.evalAsync(`const done = arguments[0];
-      const t0 = performance.now();
-      document.querySelector('[data-testid="welcome-start"]').click();
-      const poll = () => {
-        if (!window.__terravoMap?.view.getState().ready) return setTimeout(poll, 10);
-        const readyMs = performance.now() - t0;
-        // The second frame starts once the first one of the main screen is on the screen.
-        requestAnimationFrame(() => requestAnimationFrame(() => done({ readyMs, drawnMs: performance.now() - t0 })));
-      };
-      poll();`);
-    console.log(`offline map: "Get Started" → answers clicks in ${readyMs.toFixed(0)} ms, first frame drawn in ${drawnMs.toFixed(0)} ms (after ${WELCOME_DWELL_MS} ms on the welcome page)`);
-    // Only a bound no slow machine misses: the figure above is the measurement.
-    assert.ok(readyMs < 60000, `${readyMs} ms`);
-    await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]') && !!document.querySelector('.simulated-marker')`), 60000, 'the map');
+    report('first start', await startAndClick(app));
     assert.equal(await app.eval(`return document.querySelectorAll('.maplibregl-map').length`), 1);
-    const map = await el(app, 'map-view');
-    await app.driver.actions().move({ origin: map, x: -100, y: 80 }).click().perform();
-    await app.waitFor(() => sim(app, '.teleportTarget'), 5000, 'a teleport target');
+    // Without a GPU the page is told so and draws no backdrop blur.
+    const software = !hasGpuRenderNode();
+    assert.equal(await app.eval('return document.documentElement.dataset.graphics'), software ? 'software' : 'gpu');
+    const blur = await app.eval(`return getComputedStyle(document.querySelector('.floating-panel')).backdropFilter`);
+    assert.equal(blur === 'none', software, blur);
+    // A later start finds the shaders its first one compiled (the system's GL cache, in the profile).
+    const { home } = app;
+    await app.quit();
+    app = await launch({ home, env: { TERRAVO_MAPBOX_TOKEN: '' } });
+    report('later start', await startAndClick(app));
+    await app.waitFor(() => app.eval(`return !document.querySelector('[data-testid="map-loading"]') && !!document.querySelector('.simulated-marker')`), 60000, 'the map');
     await sleep(500);
     await app.screenshot(`${shots}/e2e-map-offline.png`);
   });

@@ -46,6 +46,7 @@ const DEFAULT_CONFIG: HostConfig = {
   automation: false,
   settingsFile: '',
   devices: 'simulated',
+  gpuRendering: true,
 };
 
 /** Settings handed over by the host at load, with defaults for whatever it left out. */

@@ -28,4 +28,6 @@ export interface HostConfig {
   settingsFile: string;
   /** The Device library in use: real devices over USB or simulated ones. */
   devices: 'usb' | 'simulated';
+  /** False where the web view draws through a software GL (no GPU). */
+  gpuRendering: boolean;
 }

@@ -11,8 +11,14 @@ import { mapServices } from './services';
  * map the view will show (the street map, or the bundled one when that is
  * off or failed) is made out of sight; on the Mapbox path only the library's
  * code is loaded, since that service is asked nothing before the map shows.
+ * `place` is the element the map view will fill.
  */
-export function prepareMap(sim: SimulationStore = simulationStore, services: MapServicesStore = mapServices, config: HostConfig = hostConfig()): void {
+export function prepareMap(
+  place?: HTMLElement,
+  sim: SimulationStore = simulationStore,
+  services: MapServicesStore = mapServices,
+  config: HostConfig = hostConfig(),
+): void {
   const state = services.getState();
   if (chooseRenderer(config.mapboxToken, state.offline) === 'mapbox') {
     void import('./renderer/mapbox');
@@ -20,5 +26,5 @@ export function prepareMap(sim: SimulationStore = simulationStore, services: Map
   }
   const { style, center, zoom } = sim.getState().map;
   const streets = showsStreets(state);
-  prepareMaplibreRenderer({ styleId: style, center, zoom: startZoom(!streets, zoom), config, ...(streets ? { streetsUrl: state.streetsUrl } : {}) });
+  prepareMaplibreRenderer({ styleId: style, center, zoom: startZoom(!streets, zoom), config, place, ...(streets ? { streetsUrl: state.streetsUrl } : {}) });
 }

@@ -9,7 +9,10 @@ import type { MapRenderer, RendererOptions } from './types';
 maplibregl.setWorkerUrl(workerUrl);
 maplibregl.addProtocol(OFFLINE_TILE_PROTOCOL, offlineTiles.loadTile);
 
-export type AheadOptions = Omit<RendererOptions, 'container' | 'onTokenRejected' | 'onError'>;
+export type AheadOptions = Omit<RendererOptions, 'container' | 'onTokenRejected' | 'onError'> & {
+  /** Where the view will be: made at its size, the map needs no redraw when it is taken over. */
+  place?: HTMLElement;
+};
 
 /** A map made before its view exists; `attach` hands it over once. */
 export interface AheadMap {
@@ -39,14 +42,16 @@ export function createMaplibreRenderer(opts: RendererOptions, styleFor: (id: str
 /**
  * Creates the map now, in an element of its own kept out of sight and out of
  * reach of the pointer and of assistive technology, so that its data is
- * loaded and its first tiles drawn before the view asks for it.
+ * loaded and its first tiles drawn before the view asks for it. It fills
+ * `opts.place` when given, else the window.
  */
 export function createAheadMaplibre(opts: AheadOptions, styleFor: (id: string) => unknown, doc: Document = document): AheadMap {
   const element = doc.createElement('div');
   element.setAttribute('aria-hidden', 'true');
   element.inert = true;
-  Object.assign(element.style, { position: 'fixed', inset: '0', visibility: 'hidden', pointerEvents: 'none', zIndex: '-1' });
-  doc.body.appendChild(element);
+  const position = opts.place ? 'absolute' : 'fixed';
+  Object.assign(element.style, { position, inset: '0', visibility: 'hidden', pointerEvents: 'none', zIndex: '-1' });
+  (opts.place ?? doc.body).appendChild(element);
   const map = createMap(element, opts, styleFor);
   let onError: RendererOptions['onError'];
   // Errors before the view takes the map (the street map's style refused, say) are kept for it.
