@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         pageConfig(loaded.settings, automation, settingsFile ? settingsFile->string() : "", gpuRendering);
     options.contentSecurityPolicy = contentSecurityPolicy(loaded.settings);
     options.diagnostics = diagnosticsFromEnvironment(env, automation);
+    options.gpuRendering = gpuRendering;
 
     std::string error;
     auto host = createWebviewHost(options, error);

@@ -36,6 +36,9 @@ struct HostOptions {
     nlohmann::json pageConfig = nlohmann::json::object();
     std::string contentSecurityPolicy;
     HostDiagnostics diagnostics;
+    // False where the web view draws through a software GL: 2D canvases are then
+    // drawn on the CPU, which is faster there than GPU drawing emulated in software.
+    bool gpuRendering = true;
 };
 
 class WebviewHost : public EventSink {

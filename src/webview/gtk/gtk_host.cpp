@@ -226,6 +226,7 @@ void GtkHost::buildWebView() {
                                          options_.automation ? TRUE : FALSE, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, options_.gpuRendering);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     const bool devtools = options_.diagnostics.devtools;
     webkit_settings_set_enable_developer_extras(settings, devtools);
