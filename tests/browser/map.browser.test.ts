@@ -342,7 +342,7 @@ describe('offline map', () => {
 
   it('is made out of sight while the welcome page shows, then taken over by the view', async () => {
     const { page, foreignRequests } = await openApp(context(), { config: { mapboxToken: '', mapboxApiUrl: mapbox.url } });
-    const ahead = page.locator('body > .maplibregl-map');
+    const ahead = page.locator('.app-main > .maplibregl-map');
     await ahead.waitFor({ state: 'attached', timeout: 20_000 });
     expect(await ahead.evaluate((e) => [getComputedStyle(e).visibility, e.getAttribute('aria-hidden'), (e as HTMLElement).inert])).toEqual(['hidden', 'true', true]);
     await startMainScreen(page);

@@ -55,7 +55,7 @@ describe('street map without a token', () => {
       config: { mapboxToken: '', mapboxApiUrl: fake.url, openMapStyleUrl: `${fake.url}/openmap/styles/liberty` },
     });
     await expect.poll(() => tileRequests().length, { timeout: 20_000 }).toBeGreaterThan(0);
-    expect(await page.locator('body > .maplibregl-map').getAttribute('aria-hidden')).toBe('true');
+    expect(await page.locator('.app-main > .maplibregl-map').getAttribute('aria-hidden')).toBe('true');
     await startMainScreen(page);
     await page.getByTestId('street-credit').waitFor({ timeout: 20_000 });
     expect(await page.locator('.maplibregl-map').count()).toBe(1);
