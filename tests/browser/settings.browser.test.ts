@@ -10,10 +10,12 @@ const panel = (page: Page) => page.getByTestId('settings-panel');
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
 const record = async (page: Page) => JSON.parse((await stored(page, 'gps_settings')) ?? 'null');
 
+/** Opens the panel and waits for its opening animation (a scale-in) to end, so that its box is the final one. */
 async function openByMenu(page: Page) {
   await page.getByTestId('titlebar-menu-btn').click();
   await page.getByTestId('menu-settings').click();
   await panel(page).waitFor();
+  await page.getByTestId('settings-backdrop').evaluate((e) => Promise.all(e.getAnimations({ subtree: true }).map((a) => a.finished)));
 }
 
 describe('opening and closing', () => {
