@@ -92,8 +92,9 @@ describe('route journey on the real app', () => {
     for (const p of sent) assert.ok(distanceToLine(p, line) < 1, `${JSON.stringify(p)} is ${distanceToLine(p, line)} m off the road`);
     const r = rate(sent);
     const why = `${r.toFixed(2)} positions a second, the page drew ${fps.toFixed(1)} frames a second`;
-    // A page that cannot draw 10 frames a second (a starved machine) cannot run anything 8 times a second either.
-    if (fps < 10) t.diagnostic(`cadence not judged: ${why}`);
+    // The store is written on frames, at most every 120 ms: below about 25 frames a second the frames
+    // themselves space the writes (50 ms frames put them 150 ms apart), so the cadence is judged above that.
+    if (fps < 25) t.diagnostic(`cadence not judged: ${why}`);
     else assert.ok(r >= 7 && r <= 9, why);
   });
 
