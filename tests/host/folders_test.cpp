@@ -1,20 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "fake_env.hpp"
 #include "lib/folders.hpp"
 
 using namespace terravo;
-
-namespace {
-EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
-    return [vars](const char* name) -> std::optional<std::string> {
-        auto it = vars.find(name);
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
-}  // namespace
+using terravo::test::fakeEnv;
 
 TEST(Folders, WindowsDataFolderNeedsLocalAppDataAsValidText) {
     EXPECT_EQ(windowsWebviewDataFolder(u"C:/Users/a/AppData/Local"),

@@ -3,19 +3,13 @@
 #include <fstream>
 #include <map>
 
+#include "fake_env.hpp"
 #include "lib/host_settings.hpp"
 
 using namespace terravo;
+using terravo::test::fakeEnv;
 
 namespace {
-EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
-    return [vars](const char* name) -> std::optional<std::string> {
-        auto it = vars.find(name);
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
-
 std::filesystem::path writeTemp(const std::string& name, const std::string& text) {
     auto p = std::filesystem::temp_directory_path() / name;
     std::ofstream(p) << text;

@@ -1,23 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 
 #include <unistd.h>
 
+#include "fake_env.hpp"
 #include "lib/webkit_environment.hpp"
 
 using namespace terravo;
-
-namespace {
-EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
-    return [vars](const char* name) -> std::optional<std::string> {
-        auto it = vars.find(name);
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
-}
-}  // namespace
+using terravo::test::fakeEnv;
 
 TEST(WebkitEnvironment, PaintsOnTheCpuOnlyWithoutARenderNodeAndWhenTheUserChoseNothing) {
     const EnvironmentChanges cpu{{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
